@@ -77,6 +77,14 @@ void SetText(QLabel* l, const std::string& text) {
 
 }  // namespace
 
+void RaiseWindow(QWidget* window) {
+  if (!window) return;
+  // Without a window system (offscreen) there is no stacking order to change.
+  if (QGuiApplication::platformName() == "offscreen") return;
+  window->raise();
+  window->activateWindow();
+}
+
 std::string GeneralDate(double oleDate) {
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
   const QDateTime t = base.addMSecs(static_cast<qint64>(std::llround(oleDate * 86400000.0)));
@@ -264,17 +272,15 @@ void CommonMonitor::SetVisible(bool v) {
 
 void CommonMonitor::ShowDisplay() {
   if (historyDialog_) {
-    historyDialog_->activateWindow();
+    RaiseWindow(historyDialog_);
     return;
   }
-  if (!window_) return;
-  window_->activateWindow();
-  window_->raise();
+  RaiseWindow(window_);
 }
 
 void CommonMonitor::SetActive() {
   if (window_ && window_->isVisible()) {
-    window_->activateWindow();
+    if (QGuiApplication::platformName() != "offscreen") window_->activateWindow();
     window_->setFocus();
   }
 }
@@ -428,7 +434,7 @@ void CommonMonitor::ToolbarResize() {
       {w.cmdRealTimeStats, 45, w.cmdRealTimeStats->isEnabled()},
       {w.cmdStatus, 45, true},
   };
-  int x = tw + bw + 45;  // so that the first lands at width - button - 45
+  int x = tw;
   bool first = true;
   for (const Slot& s : order) {
     if (!s.present) continue;
@@ -735,7 +741,7 @@ void CommonMonitor::ViewActive() {
 
 void CommonMonitor::SendToBottom() {
   // The window goes behind the others, so the operator reaches what it covered.
-  if (window_) window_->lower();
+  if (window_ && QGuiApplication::platformName() != "offscreen") window_->lower();
 }
 
 void CommonMonitor::PrintScreen() {

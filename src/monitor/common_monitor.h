@@ -92,6 +92,9 @@ class MonitorOwner {
 
 enum class View { Active, Average, HistoryLog };
 
+// Brings a window to the front where the window system lets programs do that.
+void RaiseWindow(QWidget* window);
+
 // The date-time as the user's locale shows a general date.
 std::string GeneralDate(double oleDate);
 

@@ -381,8 +381,7 @@ void Monitor::OnOpenRemotePanelDialog2(int32_t dialogId, int32_t hwnd) {
 bool Monitor::RaiseWindow(int32_t handle) {
   if (handle == 0) return false;
   if (QWidget* w = common::gui::HandleTable::Instance().Widget(handle)) {
-    w->raise();
-    w->activateWindow();
+    monitor::RaiseWindow(w);
     return true;
   }
   // The host's own dialogs live in the host: it is enough that the dialog is still open there,

@@ -1,5 +1,7 @@
 #include "report_monitor.h"
 
+#include <QGuiApplication>
+
 #include "common/component_registry.h"
 #include "common/default_settings.h"
 #include "common/host_interface.h"
@@ -174,8 +176,11 @@ void ReportMonitor::HideDisplay(bool) {
 void ReportMonitor::Show() {
   if (!window_) return;
   window_->show();
-  window_->raise();
-  window_->activateWindow();
+  // Without a window system (offscreen) there is no stacking order to change.
+  if (QGuiApplication::platformName() != "offscreen") {
+    window_->raise();
+    window_->activateWindow();
+  }
 }
 
 void ReportMonitor::ProcessMessage(int16_t event, const Variant&) {
