@@ -110,6 +110,8 @@ class MonitorTest : public ScriptedPromptsTest {
     host->PutByName("ExecutionDelay", Variant(0));
     programs = host->Get(h::app::PartPrograms).ToObject();
     context = std::make_shared<RecordingContext>();
+    // A window large enough to read in the pictures the tests leave.
+    Set("USER_ZEP\\Layout\\ZEPMonitor", "Position", "0|0|12000|8400");
   }
   void TearDown() override {
     for (auto& m : monitors) {
