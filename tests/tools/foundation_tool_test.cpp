@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/paths.h"
 #include "run_tool.h"
 #include "support/temp_home.h"
@@ -95,4 +98,57 @@ TEST(ToolReg, SetDeleteImportAndTheClassHive) {
   EXPECT_EQ(RunTool({"reg", "--classes", "get", "qvxhost.application\\clsid", "@"}, h).out, "{1}\n");
   EXPECT_EQ(RunTool({"reg", "get", "QVXHOST.Application\\CLSID", "@"}, h).exitCode, 2);
   EXPECT_EQ(RunTool({"reg", "import", dir.Write("bad.reg", "x=1\n")}, h).exitCode, 1);
+}
+
+TEST(ToolReg, TheRootAndKeysPastTheDepthLimitAreRefusedAndTheStoreStaysWhole) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "Kept", "yes"}, h).exitCode, 0);
+  for (const char* root : {"", "\\", "\\\\"}) {
+    for (bool classes : {false, true}) {
+      std::vector<std::string> args{"reg"};
+      if (classes) args.push_back("--classes");
+      args.insert(args.end(), {"delete", root});
+      const auto r = RunTool(args, h);
+      EXPECT_EQ(r.exitCode, 1) << root;
+      EXPECT_EQ(r.err, "error 5: The settings root cannot be deleted; name a key below it. (reg)\n") << root;
+    }
+  }
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Kept"}, h).out, "yes\n");
+
+  // 509 levels below the settings root (itself 3 deep) is the deepest key there can be.
+  std::string deepest;
+  for (int i = 0; i < 509; ++i) deepest += "k\\";
+  EXPECT_EQ(RunTool({"reg", "set", deepest, "v", "1"}, h).exitCode, 0);
+  const auto tooDeep = RunTool({"reg", "set", deepest + "k", "v", "1"}, h);
+  EXPECT_EQ(tooDeep.exitCode, 1);
+  EXPECT_NE(tooDeep.err.find("keys nest at most 512 levels deep"), std::string::npos) << tooDeep.err;
+  zephra::testing::TempDir dir;
+  const auto import = RunTool({"reg", "import", dir.Write("deep.reg", "[" + deepest + "k]\nv=1\n")}, h);
+  EXPECT_EQ(import.exitCode, 1);
+  EXPECT_EQ(import.err, "error 5000: line 1: keys nest at most 512 levels deep (reg import)\n");
+  const auto exported = RunTool({"reg", "export"}, h);
+  EXPECT_EQ(exported.exitCode, 0);
+  EXPECT_NE(exported.out.find("[" + deepest.substr(0, deepest.size() - 1) + "]\nv=1\n"), std::string::npos);
+
+  // A missing key of 100,000 bytes is named, but not in full.
+  const auto huge = RunTool({"reg", "get", std::string(100000, 'x'), "v"}, h);
+  EXPECT_EQ(huge.exitCode, 2);
+  EXPECT_LT(huge.err.size(), 1000u);
+  EXPECT_NE(huge.err.find("xxx... (100000 bytes)"), std::string::npos) << huge.err;
+}
+
+TEST(ToolReg, AStoreTheUserMayOnlyReadIsStillRead) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "Kept", "yes"}, h).exitCode, 0);
+  const std::string db = home.File("settings.db");
+  ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+  if (::access(db.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anything";
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Kept"}, h).out, "yes\n");
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP"}, h).out, "[USER_ZEP]\nKept=yes\n\n");
+  const auto write = RunTool({"reg", "set", "USER_ZEP", "Kept", "no"}, h);
+  EXPECT_EQ(write.exitCode, 1);
+  EXPECT_NE(write.err.find("readonly"), std::string::npos) << write.err;
+  ::chmod(db.c_str(), 0644);
 }
