@@ -36,9 +36,17 @@ TEST(ToolMenu, CatWritesTheMenuAsSavedAndRegistersHistories) {
   EXPECT_EQ(r.out, expected(h + "/Menu"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(RunTool({"menu", "cat", file, "--root", "/pics"}, h).out, expected("/pics"));
-  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out,
-            "[USER_ZEP\\Historys]\nDirectory1=/hist/bolt\nDirectory2=/hist/bolt\nNumberOfHistorys=2\n"
-            "Title1=Bolt\nTitle2=Bolt\n\n");
+  // Each load registers the history folder, but a folder already listed only once.
+  const std::string listed = "[USER_ZEP\\Historys]\nDirectory1=/hist/bolt\nNumberOfHistorys=1\nTitle1=Bolt\n\n";
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out, listed);
+  // The same folder written another way, as the history list compares folders.
+  home.Write("other.cfg", "BLOCK MENU\nBLOCK SUBMENU\nHISTORY_DIR= /hist/bolt/ \nHISTORY_TITLE=Other\nEND\nEND\n");
+  EXPECT_EQ(RunTool({"menu", "cat", h + "/other.cfg"}, h).exitCode, 0);
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out, listed);
+  home.Write("third.cfg", "BLOCK MENU\nBLOCK SUBMENU\nHISTORY_DIR=/hist/Bolt\nEND\nEND\n");
+  EXPECT_EQ(RunTool({"menu", "cat", h + "/third.cfg"}, h).exitCode, 0);
+  EXPECT_NE(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out.find("Directory2=/hist/Bolt\nNumberOfHistorys=2\n"),
+            std::string::npos);
 }
 
 TEST(ToolMenu, CatReportsMissingAndMalformedFiles) {
