@@ -65,6 +65,20 @@ TEST(ToolMenu, CatReportsMissingAndMalformedFiles) {
             "error 5000: Zeile 3 der Menüdatei: Unerwarteter Text nach dem Ende des Menüs. (Menu)\n");
   EXPECT_EQ(RunTool({"menu", "cat"}, h).exitCode, 2);
   EXPECT_EQ(RunTool({"menu", "list"}, h).exitCode, 2);
+
+  // Nesting past the limit is refused with the line where it goes too deep, whatever the depth.
+  auto nested = [&](int levels) {
+    std::string text = "BLOCK MENU\n";
+    for (int i = 0; i < levels; ++i) text += "BLOCK SUBMENU\nMENUTYPE=MENU\n";
+    for (int i = 0; i < levels; ++i) text += "END\n";
+    return home.Write("deep" + std::to_string(levels) + ".cfg", text + "END\n");
+  };
+  EXPECT_EQ(RunTool({"menu", "cat", nested(100)}, h).exitCode, 0);
+  for (int levels : {101, 20000}) {
+    const auto deep = RunTool({"menu", "cat", nested(levels)}, h);
+    EXPECT_EQ(deep.exitCode, 1) << levels;
+    EXPECT_EQ(deep.err, "error 5000: Line 202: blocks are nested more than 100 levels deep. (MenuLoad)\n") << levels;
+  }
 }
 
 TEST(ToolSetup, FirstStartWritesTheFoldersAndTheSampleMenu) {
