@@ -119,3 +119,29 @@ TEST(ToolSetup, AMenuFolderThatWasSetGetsNoMenuFile) {
   EXPECT_FALSE(std::filesystem::exists(h + "/Menu"));
   EXPECT_TRUE(std::filesystem::is_directory(h + "/SlideShow"));
 }
+
+TEST(ToolSetup, ASetUpThatCannotCreateItsStoreOrFoldersFails) {
+  zephra::testing::TempDir dir;
+  const std::string file = dir.Write("file", "x");
+  struct Case {
+    const char* name;
+    std::string home;
+    const char* error;
+  };
+  const std::string notADatabase = dir.Path() + "/broken";
+  dir.Write("broken/settings.db", std::string(4096, 'x'));
+  const std::string folderBlocked = dir.Path() + "/blocked";
+  // The store is fine, but a file stands where the history folder goes.
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "HistoryDirectory", file + "/History"}, folderBlocked).exitCode, 0);
+  const Case cases[] = {
+      {"data home below a file", file + "/home", "Path not found"},
+      {"settings.db no database", notADatabase, "file is not a database"},
+      {"a folder below a file", folderBlocked, "Path not found"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool({"setup"}, c.home);
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.name << ": " << r.err;
+  }
+}
