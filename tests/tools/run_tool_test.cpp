@@ -120,7 +120,7 @@ TEST(ToolRun, TheSampleIsLoggedToAHistoryThatKeepsItsNewestRunsWithTheirBoundVal
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(history.Path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"History.lck", "History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
   // Eight runs through a history of three: the IDs of the runs that gave way come back.
   EXPECT_EQ(Starting(Lines(ReadAll(history.File("History.log"))), "\t\tID="),
             (std::vector<std::string>{"2", "1", "3"}));
