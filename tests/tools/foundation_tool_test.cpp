@@ -152,3 +152,33 @@ TEST(ToolReg, AStoreTheUserMayOnlyReadIsStillRead) {
   EXPECT_NE(write.err.find("readonly"), std::string::npos) << write.err;
   ::chmod(db.c_str(), 0644);
 }
+
+TEST(ToolOptions, MistakesAreNamedForWhatTheyAre) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  const std::string prg = zephra::common::ResourceDirectory() + "/samples/bracket.prg";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{"doc", "cat", "--bogus", "x.zep"}, 2, "error: unknown option --bogus\n"},
+      {{"archive", "info", "--all", "a.exp"}, 2, "error: unknown option --all\n"},
+      {{"menu", "cat", "x.cfg", "--root=/r", "--deep"}, 2, "error: unknown option --deep\n"},
+      {{"history", h, "--average", "2.5"}, 2, "error: --average needs a whole number, not '2.5'\n"},
+      {{"host", "run", prg, "--runs", "1e3"}, 2, "error: --runs needs a whole number, not '1e3'\n"},
+      {{"host", "run", prg, "--pace-ms", "99999999999"}, 2, "error: --pace-ms must be between 0 and 2147483647\n"},
+      {{"host", "run", prg, "--seed", "-5"}, 2, "error: --seed must be between 0 and 9007199254740992\n"},
+      // A folder is there; it just is no part program.
+      {{"host", "run", h}, 1, "error 75: Path/File access error: " + h + " ("},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(c.args, h);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+  }
+  // What follows a lone "--" is taken as it stands.
+  EXPECT_EQ(RunTool({"reg", "set", "USER_ZEP", "Name", "--", "--text"}, h).exitCode, 0);
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Name"}, h).out, "--text\n");
+}
