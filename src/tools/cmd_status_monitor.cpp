@@ -199,6 +199,7 @@ int RunStatusMonitor(Arguments& args) {
   } catch (const AutomationError&) {
   }
   std::cout.flush();
+  ReleaseApplication();
   return exitCode;
 }
 
