@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include "common/component_registry.h"
@@ -22,6 +23,17 @@ using common::Variant;
 using testing::ReadAll;
 
 const char* const kKey = "USER_ZEP\\ShowMonitor0";
+
+// A picture of the window for a person to look at, under the build tree.
+void SaveShot(QWidget* w, const char* name) {
+#ifdef ZEPHRA_SCREENSHOT_DIR
+  QDir().mkpath(ZEPHRA_SCREENSHOT_DIR);
+  w->grab().save(QString(ZEPHRA_SCREENSHOT_DIR) + "/" + name);
+#else
+  (void)w;
+  (void)name;
+#endif
+}
 
 std::string Setting(const std::string& name, const std::string& key = kKey) {
   common::RegEntry reg;
@@ -76,6 +88,7 @@ TEST_F(PropertyPageTest, AnEmptyKeyShowsTheDefaultsAndOkWritesAllTenValues) {
   }
   EXPECT_FALSE(page->chkMode->isChecked());
   EXPECT_TRUE(page->chkOkPrint->isChecked());
+  SaveShot(page, "properties.png");
 
   page->cmdOK->click();
   EXPECT_FALSE(page_ && page_->isVisible());
@@ -166,6 +179,8 @@ TEST_F(AddOnTest, UncheckingAndCheckingAgainKeepsThePath) {
   EXPECT_TRUE(dialog_.chkRtsmRun->isChecked());
   EXPECT_TRUE(dialog_.cmdBrowse->isEnabled());
   EXPECT_EQ(dialog_.lblFile->text(), "/shows/bracket.zep");
+  dialog_.show();
+  SaveShot(&dialog_, "addon.png");
   dialog_.chkRtsmRun->click();
   EXPECT_EQ(dialog_.lblFile->text(), "");
   EXPECT_FALSE(dialog_.cmdBrowse->isEnabled());

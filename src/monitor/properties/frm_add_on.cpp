@@ -41,11 +41,10 @@ std::string BrowseFolderSetting() {
 FrmAddOn::FrmAddOn(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("frmAddOn");
-  setWindowTitle(Msg(addon_msg::Caption));
-  chkRtsmRun = new QCheckBox(Msg(addon_msg::UseSlideShow), this);
+  chkRtsmRun = new QCheckBox(this);
   chkRtsmRun->setObjectName("chkRtsmRun");
   chkRtsmRun->setGeometry(Px(180), Px(180), Px(5400), Px(330));
-  lblJobFile = new QLabel(Msg(addon_msg::FileLabel), this);
+  lblJobFile = new QLabel(this);
   lblJobFile->setObjectName("lblJobFile");
   lblJobFile->setGeometry(Px(180), Px(660), Px(5400), Px(285));
   lblFile = new QLabel(this);
@@ -53,15 +52,15 @@ FrmAddOn::FrmAddOn(QWidget* parent)
   lblFile->setFrameStyle(QFrame::Box | QFrame::Plain);
   lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblFile->setGeometry(Px(180), Px(960), Px(5400), Px(345));
-  cmdBrowse = new QPushButton(Msg(addon_msg::Browse), this);
+  cmdBrowse = new QPushButton(this);
   cmdBrowse->setObjectName("cmdBrowse");
   cmdBrowse->setGeometry(Px(4380), Px(1410), Px(1200), Px(380));
   const int bw = Px(1200), bh = Px(380), top = Px(2100);
-  cmdOK = new QPushButton(Msg(addon_msg::OK), this);
+  cmdOK = new QPushButton(this);
   cmdOK->setObjectName("cmdOK");
-  cmdCancel = new QPushButton(Msg(addon_msg::Cancel), this);
+  cmdCancel = new QPushButton(this);
   cmdCancel->setObjectName("cmdCancel");
-  cmdHelp = new QPushButton(Msg(addon_msg::Help), this);
+  cmdHelp = new QPushButton(this);
   cmdHelp->setObjectName("cmdHelp");
   int x = Px(5580) - 3 * bw - 2 * Px(90);
   for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp}) {
@@ -83,6 +82,14 @@ void FrmAddOn::Prepare(const std::string& dir, const std::string& pif) {
   dir_ = dir;
   pif_ = pif;
   result_ = false;
+  // Captions come at load, in the language the caller chose.
+  setWindowTitle(Msg(addon_msg::Caption));
+  chkRtsmRun->setText(Msg(addon_msg::UseSlideShow));
+  lblJobFile->setText(Msg(addon_msg::FileLabel));
+  cmdBrowse->setText(Msg(addon_msg::Browse));
+  cmdOK->setText(Msg(addon_msg::OK));
+  cmdCancel->setText(Msg(addon_msg::Cancel));
+  cmdHelp->setText(Msg(addon_msg::Help));
   browseFolder_ = BrowseFolderSetting();
   path_.clear();
   try {

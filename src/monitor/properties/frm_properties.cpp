@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 
 #include "common/automation_error.h"
 #include "common/gui/color.h"
@@ -87,7 +88,7 @@ FrmProperties::FrmProperties(QWidget* parent)
   const int pageW = Px(4300), pageH = Px(checkTop + 480);
   picGeneral->setFixedSize(pageW, pageH);
   tabProperties->move(Px(120), Px(120));
-  tabProperties->adjustSize();
+  tabProperties->setFixedSize(pageW + 8, pageH + tabProperties->tabBar()->sizeHint().height() + 8);
 
   cmdOK = new QPushButton(Msg(properties_msg::OK), this);
   cmdOK->setObjectName("cmdOK");
