@@ -62,6 +62,16 @@ std::string Line(const Variant& data) {
 }
 
 int RunStatusMonitor(Arguments& args) {
+  // The monitor takes its language from the context; --lang becomes the context's Language.
+  std::optional<int32_t> language;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--lang") {
+      try {
+        language = Variant(args[i + 1]).ToLong();
+      } catch (const AutomationError&) {
+      }
+    }
+  }
   ApplyLanguageOption(args);
   const auto runsOption = TakeOption(args, "--runs");
   const auto paceOption = TakeOption(args, "--pace-ms");
@@ -105,6 +115,7 @@ int RunStatusMonitor(Arguments& args) {
   auto context = common::CreateObject(hostsim::kMonitorContextProgId);
   context->PutByName("MachineKey", Variant(machine));
   context->PutByName("Host", Variant(host));
+  if (language) context->PutByName("Language", Variant(*language));
   auto contextSink = std::make_shared<common::FunctionSink>([](Dispatch&, common::DispId event, Args& a) {
     switch (event) {
       case hostsim::context_event::EventPosted:
@@ -143,8 +154,9 @@ int RunStatusMonitor(Arguments& args) {
   auto appSink = std::make_shared<common::FunctionSink>([&](Dispatch&, common::DispId event, Args& a) {
     monitor::FrmStatusMonitor* window = status ? status->Window() : nullptr;
     if (event == h::app_event::OnObjectExecuted2 && window) {
-      if (run == runs && !runningShot && !shots.empty()) {
-        runningShot = SavePicture(window, common::JoinPath(shots, "status-running.png"));
+      // Taken again at every command of the last run: the last one shows the time elapsed.
+      if (run == runs && !shots.empty()) {
+        runningShot = SavePicture(window, common::JoinPath(shots, "status-running.png")) || runningShot;
       }
       if (run == abortRun && !abortClicked) {
         abortClicked = true;
@@ -213,10 +225,11 @@ const CommandRegistrar registrar(
     "1); the context turns the start and end of each run into part-status events for the monitor\n"
     "and prints every event the monitor posts as 'event CODE DATA...' (for example 'event 8 2\n"
     "USER_ZEP\\ShowMonitor1' when its window was shown). Prompts are answered with their first\n"
-    "button; --pace-ms M waits M ms per command (default 0).\n"
+    "button; --pace-ms M waits M ms per command (default 0). --lang LCID is the language the\n"
+    "context gives the monitor (else the host's).\n"
     "--abort-run N presses the monitor's Abort button at the first command of run N ('abort');\n"
     "--clear-errors presses Clear Errors after the last run ('command %&C accepted').\n"
-    "--screenshot DIR saves status-running.png (during the last run) and status-ended.png.\n"
+    "--screenshot DIR saves status-running.png (at the last command of the last run) and status-ended.png.\n"
     "Works without a display; with one, the window is shown while it runs.\n",
     RunStatusMonitor);
 
