@@ -122,6 +122,10 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormMain");
   setProperty("helpContext", topic::Main);
   undo_ = new QUndoStack(this);
+  // After an undo or redo the document is saved exactly when it is back at its saved state.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] {
+    if (!pushing_) saved_ = undo_->isClean();
+  });
 
   auto* central = new QWidget(this);
   central->setObjectName("picMainContainer");
@@ -451,7 +455,9 @@ void FormMain::RecordChange() {
   if (now.bytes == last_.bytes) return;
   Snapshot before = last_;
   last_ = now;
+  pushing_ = true;
   undo_->push(new DocumentChange(this, std::move(before), std::move(now)));
+  pushing_ = false;
 }
 
 void FormMain::RestoreSnapshot(const Snapshot& s) {
@@ -464,7 +470,6 @@ void FormMain::RestoreSnapshot(const Snapshot& s) {
     current_ = s.slide;
     RefreshSlide();
     last_ = s;
-    saved_ = undo_->isClean();
     if (dcmds_) dcmds_->RefreshUsed();
   } catch (...) {
     restoring_ = false;

@@ -182,6 +182,7 @@ class FormMain : public QMainWindow, public document::SlideViewOwner, public DCm
   int borderHeight_ = 0;
   bool presetFlag_ = true;
   bool restoring_ = false;
+  bool pushing_ = false;
 
   document::SlideHost* picMain_ = nullptr;
   QScrollBar* hsSlide_ = nullptr;

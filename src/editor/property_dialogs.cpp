@@ -101,7 +101,7 @@ FormIconContents::FormIconContents(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(ButtonRow(this, topic::Value));
-  connect(txtPercent_, &QLineEdit::textEdited, this, &FormIconContents::PercentEdited);
+  connect(txtPercent_, &QLineEdit::textChanged, this, &FormIconContents::PercentEdited);
   common::gui::ApplyGuiFont(this);
 }
 
@@ -237,7 +237,7 @@ FormIconProperties::FormIconProperties(QWidget* parent) : QDialog(parent) {
   connect(optNone_, &QRadioButton::toggled, this, &FormIconProperties::LeaderOptionChanged);
   connect(optVertical_, &QRadioButton::toggled, this, &FormIconProperties::LeaderOptionChanged);
   connect(optHorizontal_, &QRadioButton::toggled, this, &FormIconProperties::LeaderOptionChanged);
-  connect(txtBend_, &QLineEdit::textEdited, this, &FormIconProperties::BendEdited);
+  connect(txtBend_, &QLineEdit::textChanged, this, &FormIconProperties::BendEdited);
   connect(cmdFont, &QPushButton::clicked, this, &FormIconProperties::ChooseFont);
   connect(cmdLeaderColor, &QPushButton::clicked, this, [this] { ChooseColor(picLeaderColor_, leaderColor_); });
   connect(cmdNameColor, &QPushButton::clicked, this, [this] { ChooseColor(picNameColor_, nameColor_); });
