@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 
 #include "editor/archive_windows.h"
 #include "editor/property_dialogs.h"
@@ -86,7 +87,9 @@ class AuthoringTest : public EditorTest {
 };
 
 TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun) {
-  const std::string data = std::string(ZEPHRA_TEST_DATA_DIR) + "/../../data/samples/";
+  // A plain path: archives keep only paths without "." and ".." folders.
+  const std::string data =
+      std::filesystem::canonical(std::string(ZEPHRA_TEST_DATA_DIR) + "/../../data/samples").string() + "/";
   const std::string program = data + "bracket.prg";
   const std::string show = Home().File("SlideShow/bracket-new.zep");
   Form().resize(1100, 800);
