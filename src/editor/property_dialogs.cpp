@@ -567,6 +567,7 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent) {
   txtHelpFile_ = new QLineEdit(general);
   txtHelpFile_->setObjectName("txtHelpFile");
   auto* browse = new QPushButton("...", general);
+  browse->setFixedWidth(40);
   browse->setObjectName("cmdBrowse");
   auto* helpRow = new QHBoxLayout;
   helpRow->addWidget(txtHelpFile_);
