@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -91,7 +91,7 @@ void BM_BuildDimensionTree(benchmark::State& state) {
     benchmark::DoNotOptimize(w.form->DimensionWindow()->BuildList(w.program));
   }
   state.counters["commands"] = kGroups * 5 + kSingles;
-  state.counters["nodes"] = w.form->DimensionWindow()->Tree()->topLevelItemCount();
+  state.counters["nodes"] = w.form->DimensionWindow()->Tree()->model()->rowCount();
 }
 
 void BM_ReadCommandsThroughHost(benchmark::State& state) {

@@ -138,9 +138,15 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
   auto* bar = new QStatusBar(this);
   bar->setObjectName("sbMain");
   setStatusBar(bar);
-  statusPanel_ = new QLabel(tr("Status"), bar);
+  statusPanel_ = new QLabel(Text(31314), bar);
   statusPanel_->setObjectName("pnlStatus");
   statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusText_ = statusPanel_->text().toStdString();
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(0);
+  connect(statusTimer_, &QTimer::timeout, this,
+          [this] { statusPanel_->setText(QString::fromStdString(statusText_)); });
   slidePanel_ = new QLabel(bar);
   slidePanel_->setObjectName("pnlSlide");
   slidePanel_->setMinimumWidth(120);
@@ -382,7 +388,7 @@ void FormMain::Invoke() {
 
 void FormMain::OpenSlideShow() {
   pictureEditor_->Close();
-  statusPanel_->clear();
+  PostStatusMessage("");
   auto show = std::make_shared<document::SlideShow>(document::kEditorMessages);
   show->LoadFromFile(workingFile_);
   doc_ = show;
@@ -415,7 +421,7 @@ void FormMain::RefreshSlide() {
   const int32_t count = doc_->Slides().Count();
   current_ = std::clamp(current_, 1, std::max(1, count));
   view_->SetSlide(doc_->Slides().Item(current_));
-  statusPanel_->setText(QString::fromStdString(view_->CurrentSlide()->PictureFile()));
+  PostStatusMessage(view_->CurrentSlide()->PictureFile());
   slidePanel_->setText(
       QString::fromStdString(common::FormatMessage(msg::SlidePosition, {Variant(current_), Variant(count)})));
   if (hsSlide_->maximum() != count) hsSlide_->setMaximum(count);
@@ -530,9 +536,14 @@ void FormMain::SignalIcon(document::IconView& view) {
 
 bool FormMain::IsDCmdUsed(const std::string& name) const { return doc_ && doc_->IsDCmdUsed(name); }
 
-std::string FormMain::GetStatusMessage() const { return statusPanel_->text().toStdString(); }
+std::string FormMain::GetStatusMessage() const { return statusText_; }
 
-void FormMain::PostStatusMessage(const std::string& text) { statusPanel_->setText(QString::fromStdString(text)); }
+void FormMain::PostStatusMessage(const std::string& text) {
+  statusText_ = text;
+  // The panel is drawn when events run; a long build posts a text per command and shows the
+  // last one each time it lets events through.
+  if (!statusTimer_->isActive()) statusTimer_->start();
+}
 
 std::shared_ptr<document::CIconFormat> FormMain::IconFormat() {
   if (!defaultFormat_) defaultFormat_ = std::make_shared<document::CIconFormat>();
@@ -589,7 +600,7 @@ void FormMain::FileOpen() {
 void FormMain::FileClose() {
   if (!ConfirmLoss()) return;
   pictureEditor_->Close();
-  statusPanel_->clear();
+  PostStatusMessage("");
   slidePanel_->clear();
   QPalette pal = picMain_->palette();
   pal.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -879,7 +890,7 @@ void FormMain::BackSet() {
   const std::string name = common::CurrentPrompts().OpenFileName(request).value_or("");
   if (name.empty()) return;
   view_->SetBackgroundPicture(name);
-  statusPanel_->setText(QString::fromStdString(view_->CurrentSlide()->PictureFile()));
+  PostStatusMessage(view_->CurrentSlide()->PictureFile());
 }
 
 void FormMain::BackUpdate() {
@@ -889,7 +900,7 @@ void FormMain::BackUpdate() {
 void FormMain::BackClear() {
   if (!doc_ || !view_->CurrentSlide()) return;
   view_->SetBackgroundPicture("");
-  statusPanel_->clear();
+  PostStatusMessage("");
 }
 
 void FormMain::BackEdit() {

@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QUndoStack;
 
 namespace zephra::editor {
@@ -187,6 +188,8 @@ class FormMain : public QMainWindow, public document::SlideViewOwner, public DCm
   document::SlideHost* picMain_ = nullptr;
   QScrollBar* hsSlide_ = nullptr;
   QLabel* statusPanel_ = nullptr;
+  std::string statusText_;
+  QTimer* statusTimer_ = nullptr;
   QLabel* slidePanel_ = nullptr;
   QWidget* scrollPanel_ = nullptr;
   QPushButton* cmdDelayedResize_ = nullptr;

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "common/gui/color.h"
@@ -46,6 +46,34 @@ const QColor kUsedColor(0, 0, 255);
 const QColor kUnusedColor(0, 0, 0);
 
 QColor SystemColor(uint32_t index) { return common::gui::ToQColor(0x80000000u | index); }
+
+// A message with the placeholders %0% (a number that changes) and %1% (fixed), split once.
+class StatusPieces {
+ public:
+  StatusPieces(const std::string& text, const std::string& second) {
+    std::string rest = common::ReplaceAll(text, "%1%", second);
+    const size_t at = rest.find("%0%");
+    if (at == std::string::npos) {
+      before_ = rest;
+      hasNumber_ = false;
+    } else {
+      before_ = rest.substr(0, at);
+      after_ = rest.substr(at + 3);
+    }
+  }
+  const std::string& Format(int32_t number, std::string& out) const {
+    out = before_;
+    if (hasNumber_) {
+      out += std::to_string(number);
+      out += after_;
+    }
+    return out;
+  }
+
+ private:
+  std::string before_, after_;
+  bool hasNumber_ = true;
+};
 
 }  // namespace
 
@@ -87,35 +115,108 @@ void FillValue(document::Value& value, common::Dispatch& dcmd) {
   value.SetOutTol(dcmd.Get(dim::OutTol).ToDouble());
 }
 
+// ---- the model -----------------------------------------------------------------------------------
+
+DCmdModel::DCmdModel(QObject* parent) : QAbstractItemModel(parent) {
+  for (const QPixmap& p : document::LoadSymbolImages()) icons_.emplace_back(p);
+}
+
+// Top-level nodes carry the internal id 0, axes the row of their group plus 1.
+QModelIndex DCmdModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  if (!parent.isValid()) {
+    return row < static_cast<int>(nodes_.size()) ? createIndex(row, 0, quintptr{0}) : QModelIndex();
+  }
+  if (parent.internalId() != 0) return {};
+  const Node& group = nodes_[static_cast<size_t>(parent.row())];
+  return row < static_cast<int>(group.children.size()) ? createIndex(row, 0, quintptr(parent.row() + 1))
+                                                        : QModelIndex();
+}
+
+QModelIndex DCmdModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.internalId() == 0) return {};
+  return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
+}
+
+int DCmdModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(nodes_.size());
+  if (parent.internalId() != 0) return 0;
+  return static_cast<int>(nodes_[static_cast<size_t>(parent.row())].children.size());
+}
+
+DCmdModel::Node* DCmdModel::NodeAt(const QModelIndex& index) {
+  if (!index.isValid() || index.model() != this) return nullptr;
+  if (index.internalId() == 0) {
+    return index.row() < static_cast<int>(nodes_.size()) ? &nodes_[static_cast<size_t>(index.row())] : nullptr;
+  }
+  const size_t group = index.internalId() - 1;
+  if (group >= nodes_.size() || index.row() >= static_cast<int>(nodes_[group].children.size())) return nullptr;
+  return &nodes_[group].children[static_cast<size_t>(index.row())];
+}
+
+QVariant DCmdModel::data(const QModelIndex& index, int role) const {
+  const Node* node = const_cast<DCmdModel*>(this)->NodeAt(index);
+  if (!node) return {};
+  const bool child = index.internalId() != 0;
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(child && !node->cmd.IsEnabled() ? "* " + node->cmd.text : node->cmd.text);
+    case Qt::DecorationRole:
+      if (node->image >= 1 && node->image <= static_cast<int>(icons_.size())) {
+        return icons_[static_cast<size_t>(node->image - 1)];
+      }
+      return {};
+    case Qt::ForegroundRole:
+      if (child) return QBrush(SystemColor(node->cmd.IsEnabled() ? 8 : 17));
+      return QBrush(node->cmd.IsUsed() ? kUsedColor : kUnusedColor);
+    default:
+      return {};
+  }
+}
+
+void DCmdModel::Replace(std::vector<Node> nodes) {
+  beginResetModel();
+  nodes_.swap(nodes);
+  endResetModel();
+  // The old nodes (and the host objects they hold) go after the view has let go of them.
+}
+
+void DCmdModel::AllTopChanged() {
+  if (!nodes_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(nodes_.size()) - 1, 0));
+}
+
+// ---- the window ----------------------------------------------------------------------------------
+
 frmDCmds::frmDCmds(QWidget* ownerWindow) : QWidget(ownerWindow, Qt::Tool) {
   setObjectName("frmDCmds");
   setWindowTitle(Text(msg::DimensionsCaption));
   setProperty("helpContext", topic::Dimensions);
-  tree_ = new QTreeWidget(this);
+  model_ = new DCmdModel(this);
+  tree_ = new QTreeView(this);
   tree_->setObjectName("tvwDCmds");
   tree_->setHeaderHidden(true);
-  tree_->setColumnCount(1);
   tree_->setIconSize(QSize(16, 16));
   tree_->setUniformRowHeights(true);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree_->setModel(model_);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   tree_->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tree_);
-  symbols_ = document::LoadSymbolImages();
 
   mnuEdit_ = new QMenu(this);
   mnuEdit_->setObjectName("mnuEdit");
   mnuEditEnabled_ = mnuEdit_->addAction(Text(31307));
   mnuEditEnabled_->setObjectName("mnuEditEnabled");
   mnuEditEnabled_->setCheckable(true);
-  connect(mnuEditEnabled_, &QAction::triggered, this, [this] { ToggleAxis(tree_->currentItem()); });
+  connect(mnuEditEnabled_, &QAction::triggered, this, [this] { ToggleAxis(tree_->currentIndex()); });
   mnuInsert_ = new QMenu(this);
   mnuInsert_->setObjectName("mnuInsert");
   mnuInsertDCmd_ = mnuInsert_->addAction(Text(31308));
   mnuInsertDCmd_->setObjectName("mnuInsertDCmd");
-  connect(mnuInsertDCmd_, &QAction::triggered, this, [this] { InsertIcon(tree_->currentItem()); });
-  connect(tree_, &QTreeWidget::customContextMenuRequested, this, &frmDCmds::ShowNodeMenu);
+  connect(mnuInsertDCmd_, &QAction::triggered, this, [this] { InsertIcon(tree_->currentIndex()); });
+  connect(tree_, &QTreeView::customContextMenuRequested, this, &frmDCmds::ShowNodeMenu);
 
   const int minW = common::gui::TwipsToPixels(3750), minH = common::gui::TwipsToPixels(6000);
   setMinimumSize(minW, minH);
@@ -130,24 +231,27 @@ void frmDCmds::Invoke(DCmdsOwner* owner, document::SlideView* view) {
   view_ = view;
 }
 
-CDCmd* frmDCmds::NodeData(QTreeWidgetItem* item) const {
-  if (!item) return nullptr;
-  bool ok = false;
-  const int i = item->data(0, Qt::UserRole).toInt(&ok);
-  return ok && i >= 0 && i < static_cast<int>(data_.size()) ? data_[static_cast<size_t>(i)].get() : nullptr;
+CDCmd* frmDCmds::NodeData(const QModelIndex& index) const {
+  DCmdModel::Node* node = model_->NodeAt(index);
+  return node ? &node->cmd : nullptr;
 }
 
-void frmDCmds::ClearNodes() {
-  FlushPending();
-  tree_->clear();
-  data_.clear();
-  lastNode_ = nullptr;
+QModelIndex frmDCmds::FindTop(const std::string& name) const {
+  const auto& nodes = model_->Nodes();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].cmd.text == name) return model_->index(static_cast<int>(i), 0);
+  }
+  return {};
 }
 
-void frmDCmds::FlushPending() {
-  if (pending_.empty()) return;
-  tree_->addTopLevelItems(QList<QTreeWidgetItem*>(pending_.begin(), pending_.end()));
-  pending_.clear();
+DCmdModel::Node frmDCmds::MakeNode(const std::shared_ptr<common::Dispatch>& dcmd, int32_t type, int32_t image,
+                                   std::string text) {
+  DCmdModel::Node node;
+  node.cmd.Initialize(dcmd);
+  node.cmd.typeCode = type;
+  node.cmd.text = std::move(text);
+  node.image = image;
+  return node;
 }
 
 bool frmDCmds::BuildList(const std::string& partProgram) {
@@ -174,124 +278,103 @@ bool frmDCmds::BuildList(const std::string& partProgram) {
   auto commands = program->Get(host::part::Commands).ToObject();
   const int32_t count = commands->Get(host::commands::Count).ToLong();
 
-  ClearNodes();
-  tree_->setUpdatesEnabled(false);
+  // The nodes are gathered apart and shown together when the build ends; commands that run
+  // while events are let through meanwhile see the old tree whole.
+  model_->Replace({});
+  std::vector<DCmdModel::Node> nodes;
   const std::string savedStatus = owner_ ? owner_->GetStatusMessage() : std::string();
   bool locationOpen = false, truePositionOpen = false;
-  QTreeWidgetItem* parent = nullptr;
+  DCmdModel::Node* parent = nullptr;
+  auto top = [&](common::Dispatch& command, int32_t type, int32_t image) {
+    auto dcmd = command.Get(host::command::DimensionCommand).ToObject();
+    std::string text = dcmd ? dcmd->Get(host::dimension::Id).ToString() : std::string();
+    DCmdModel::Node node = MakeNode(dcmd, type, image, std::move(text));
+    node.cmd.SetIsUsed(owner_ && owner_->IsDCmdUsed(node.cmd.text));
+    nodes.push_back(std::move(node));
+    return &nodes.back();
+  };
+  auto child = [&](common::Dispatch& command, int32_t type, int32_t image) {
+    auto dcmd = command.Get(host::command::DimensionCommand).ToObject();
+    parent->children.push_back(MakeNode(dcmd, type, image, command.Get(host::command::DisplayText).ToString()));
+  };
+  // The status text of every command, from the message's pieces around its two arguments
+  // (formatting the message anew for each of tens of thousands of commands would dominate).
+  const StatusPieces status(common::GetMessage(msg::ReadingCommand), std::to_string(count));
+  std::string statusText;
   for (int32_t i = 1; i <= count; ++i) {
     auto command = commands->Call(host::commands::Item, {Variant(i)}).ToObject();
-    if (owner_) owner_->PostStatusMessage(common::FormatMessage(msg::ReadingCommand, {Variant(i), Variant(count)}));
-    if (i % 1000 == 0) {
-      FlushPending();
-      QCoreApplication::processEvents();
-    }
+    if (owner_) owner_->PostStatusMessage(status.Format(i, statusText));
+    if (i % 1000 == 0) QCoreApplication::processEvents();
     if (!command || !command->Get(host::command::IsDimension).ToBool()) continue;
     const int32_t type = command->Get(host::command::Type).ToLong();
     if (type == host::type::LocationStart) {
       locationOpen = true;
-      parent = AddTopNode(*command, type, kLocationImage);
+      parent = top(*command, type, kLocationImage);
     } else if (type == host::type::LocationEnd) {
       locationOpen = false;
     } else if (const int32_t s = LocationAxisSymbol(type)) {
-      if (locationOpen && parent) AddChildNode(*command, type, s, parent);
+      if (locationOpen && parent) child(*command, type, s);
     } else if (const SingleKind* k = FindSingleKind(type)) {
-      AddTopNode(*command, type, k->symbol);
+      // The vector may move its nodes; the open group is found again by position.
+      const ptrdiff_t at = parent ? parent - nodes.data() : -1;
+      top(*command, type, k->symbol);
+      parent = at >= 0 ? nodes.data() + at : nullptr;
     } else if (type == host::type::TruePositionStart) {
       truePositionOpen = true;
-      parent = AddTopNode(*command, type, kTruePositionImage);
+      parent = top(*command, type, kTruePositionImage);
     } else if (type == host::type::TruePositionEnd) {
       truePositionOpen = false;
     } else if (const int32_t s = TruePositionAxisSymbol(type)) {
-      if (truePositionOpen && parent) AddChildNode(*command, type, s, parent);
+      if (truePositionOpen && parent) child(*command, type, s);
     }
   }
-  FlushPending();
-  tree_->setUpdatesEnabled(true);
+  model_->Replace(std::move(nodes));
   if (owner_) owner_->PostStatusMessage(savedStatus);
   return true;
 }
 
-QTreeWidgetItem* frmDCmds::AddTopNode(common::Dispatch& command, int32_t type, int32_t image) {
-  auto dcmd = command.Get(host::command::DimensionCommand).ToObject();
-  auto data = std::make_unique<CDCmd>();
-  data->Initialize(dcmd);
-  data->typeCode = type;
-  data->text = dcmd ? dcmd->Get(host::dimension::Id).ToString() : std::string();
-  data->SetIsUsed(owner_ && owner_->IsDCmdUsed(data->text));
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, QString::fromStdString(data->text));
-  item->setForeground(0, data->IsUsed() ? kUsedColor : kUnusedColor);
-  if (image >= 1 && image <= static_cast<int>(symbols_.size())) item->setIcon(0, symbols_[static_cast<size_t>(image - 1)]);
-  item->setData(0, Qt::UserRole, static_cast<int>(data_.size()));
-  data_.push_back(std::move(data));
-  pending_.push_back(item);
-  lastNode_ = item;
-  return item;
-}
-
-void frmDCmds::AddChildNode(common::Dispatch& command, int32_t type, int32_t image, QTreeWidgetItem* parent) {
-  auto dcmd = command.Get(host::command::DimensionCommand).ToObject();
-  auto data = std::make_unique<CDCmd>();
-  data->Initialize(dcmd);
-  data->typeCode = type;
-  data->text = command.Get(host::command::DisplayText).ToString();
-  auto* item = new QTreeWidgetItem(parent);
-  item->setText(0, QString::fromStdString(data->text));
-  item->setForeground(0, SystemColor(8));
-  if (image >= 1 && image <= static_cast<int>(symbols_.size())) item->setIcon(0, symbols_[static_cast<size_t>(image - 1)]);
-  item->setData(0, Qt::UserRole, static_cast<int>(data_.size()));
-  data_.push_back(std::move(data));
-  lastNode_ = item;
-}
-
 void frmDCmds::Clear() {
-  ClearNodes();
+  model_->Replace({});
   hide();
 }
 
 void frmDCmds::Terminate() {
-  ClearNodes();
+  model_->Replace({});
   owner_ = nullptr;
   view_ = nullptr;
 }
 
 void frmDCmds::UnuseDCmd(const std::string& name) {
-  const QString text = QString::fromStdString(name);
-  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+  auto& nodes = model_->Nodes();
+  for (size_t i = 0; i < nodes.size(); ++i) {
     if ((i + 1) % 1000 == 0) QCoreApplication::processEvents();
-    QTreeWidgetItem* item = tree_->topLevelItem(i);
-    if (item->text(0) == text) {
-      if (CDCmd* d = NodeData(item)) d->SetIsUsed(false);
-      item->setForeground(0, kUnusedColor);
+    if (i >= model_->Nodes().size()) return;  // rebuilt meanwhile
+    if (nodes[i].cmd.text == name) {
+      nodes[i].cmd.SetIsUsed(false);
+      model_->NodeChanged(model_->index(static_cast<int>(i), 0));
       return;
     }
   }
 }
 
 void frmDCmds::RefreshUsed() {
-  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = tree_->topLevelItem(i);
-    CDCmd* d = NodeData(item);
-    if (!d) continue;
-    d->SetIsUsed(owner_ && owner_->IsDCmdUsed(d->text));
-    item->setForeground(0, d->IsUsed() ? kUsedColor : kUnusedColor);
-  }
+  for (auto& node : model_->Nodes()) node.cmd.SetIsUsed(owner_ && owner_->IsDCmdUsed(node.cmd.text));
+  model_->AllTopChanged();
 }
 
-void frmDCmds::ToggleAxis(QTreeWidgetItem* item) {
-  if (!item || !item->parent()) return;
-  CDCmd* d = NodeData(item);
+void frmDCmds::ToggleAxis(const QModelIndex& index) {
+  if (!index.isValid() || !index.parent().isValid()) return;
+  CDCmd* d = NodeData(index);
   if (!d) return;
   d->SetIsEnabled(!d->IsEnabled());
-  item->setText(0, QString::fromStdString(d->IsEnabled() ? d->text : "* " + d->text));
-  item->setForeground(0, SystemColor(d->IsEnabled() ? 8 : 17));
+  model_->NodeChanged(index);
 }
 
-void frmDCmds::InsertIcon(QTreeWidgetItem* item) {
-  if (!item || item->parent()) return;
-  CDCmd* d = NodeData(item);
-  if (!d || !d->DCmd()) return;
+void frmDCmds::InsertIcon(const QModelIndex& index) {
+  if (!index.isValid() || index.parent().isValid()) return;
+  DCmdModel::Node* node = model_->NodeAt(index);
+  if (!node || !node->cmd.DCmd()) return;
+  CDCmd* d = &node->cmd;
   try {
     if (!view_ || !view_->CurrentSlide()) {
       throw common::AutomationError(common::err::InvalidCall, common::GetMessage(msg::AppTitle),
@@ -305,14 +388,14 @@ void frmDCmds::InsertIcon(QTreeWidgetItem* item) {
       icon.SetDimensionType(location ? kLocationDimensionType : kTruePositionDimensionType);
       icon.SetFeatureName(d->text);
       if (format) icon.IconFormat()->Copy(*format, false);
-      for (int c = 0; c < item->childCount(); ++c) {
-        CDCmd* axis = NodeData(item->child(c));
-        if (!axis || !axis->IsEnabled() || !axis->DCmd()) continue;
-        const int32_t symbol = location ? LocationAxisSymbol(axis->typeCode) : TruePositionAxisSymbol(axis->typeCode);
+      for (const DCmdModel::Node& axis : node->children) {
+        if (!axis.cmd.IsEnabled() || !axis.cmd.DCmd()) continue;
+        const int32_t symbol =
+            location ? LocationAxisSymbol(axis.cmd.typeCode) : TruePositionAxisSymbol(axis.cmd.typeCode);
         if (!symbol) continue;
         auto value = icon.Values().Add();
         value->SetGeometricSymbol(symbol);
-        FillValue(*value, *axis->DCmd());
+        FillValue(*value, *axis.cmd.DCmd());
       }
     } else {
       const SingleKind* k = FindSingleKind(d->typeCode);
@@ -324,21 +407,22 @@ void frmDCmds::InsertIcon(QTreeWidgetItem* item) {
       value->SetGeometricSymbol(k->symbol);
       FillValue(*value, *d->DCmd());
     }
-    view_->AddIcon(&icon);
+    // Mark first: adding the icon records the change, and the recorded tree state goes with it.
     d->SetIsUsed(true);
-    item->setForeground(0, kUsedColor);
+    model_->NodeChanged(index);
+    view_->AddIcon(&icon);
   } catch (...) {
     ReportCurrentException();
   }
 }
 
 void frmDCmds::ShowNodeMenu(const QPoint& pos) {
-  QTreeWidgetItem* item = tree_->itemAt(pos);
-  if (!item) return;
-  tree_->setCurrentItem(item);
+  const QModelIndex index = tree_->indexAt(pos);
+  if (!index.isValid()) return;
+  tree_->setCurrentIndex(index);
   const QPoint global = tree_->viewport()->mapToGlobal(pos);
-  if (item->parent()) {
-    CDCmd* d = NodeData(item);
+  if (index.parent().isValid()) {
+    CDCmd* d = NodeData(index);
     mnuEditEnabled_->setChecked(d && d->IsEnabled());
     mnuEdit_->exec(global);
   } else {
@@ -355,7 +439,7 @@ bool frmDCmds::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space) {
-      ToggleAxis(tree_->currentItem());
+      ToggleAxis(tree_->currentIndex());
       return true;
     }
     if (key->key() == Qt::Key_F1) {

@@ -3,6 +3,8 @@
 // host, with marks for those that have an icon in the slide show; it turns a chosen dimension
 // into an icon on the current slide.
 
+#include <QAbstractItemModel>
+#include <QIcon>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -14,8 +16,7 @@
 
 class QMenu;
 class QAction;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace zephra::document {
 class SlideView;
@@ -69,6 +70,34 @@ int32_t TruePositionAxisSymbol(int32_t hostType);
 // Fills a value from a host dimension-command object (identity, axis, numbers).
 void FillValue(document::Value& value, common::Dispatch& dcmd);
 
+// The tree's nodes: top-level dimensions and the axes of the groups, built in one go and shown
+// through a view, so tens of thousands of commands cost no widget item each.
+class DCmdModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  struct Node {
+    CDCmd cmd;
+    int32_t image = 0;
+    std::vector<Node> children;
+  };
+  explicit DCmdModel(QObject* parent = nullptr);
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& = {}) const override { return 1; }
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // The node behind an index, or none.
+  Node* NodeAt(const QModelIndex& index);
+  void Replace(std::vector<Node> nodes);
+  std::vector<Node>& Nodes() { return nodes_; }
+  void NodeChanged(const QModelIndex& index) { emit dataChanged(index, index); }
+  void AllTopChanged();
+
+ private:
+  std::vector<Node> nodes_;
+  std::vector<QIcon> icons_;
+};
+
 class frmDCmds : public QWidget {
   Q_OBJECT
  public:
@@ -85,11 +114,14 @@ class frmDCmds : public QWidget {
   // Recolours the top-level nodes from the owner's answers (after undo and redo).
   void RefreshUsed();
 
-  QTreeWidget* Tree() const { return tree_; }
-  CDCmd* NodeData(QTreeWidgetItem* item) const;
+  QTreeView* Tree() const { return tree_; }
+  DCmdModel* Model() const { return model_; }
+  CDCmd* NodeData(const QModelIndex& index) const;
+  // The first top-level node of that text, or an invalid index.
+  QModelIndex FindTop(const std::string& name) const;
   // Inserts an icon for a top-level node; toggles a child node's axis.
-  void InsertIcon(QTreeWidgetItem* item);
-  void ToggleAxis(QTreeWidgetItem* item);
+  void InsertIcon(const QModelIndex& index);
+  void ToggleAxis(const QModelIndex& index);
   // The context menus (tests trigger their actions).
   QMenu* EditMenu() const { return mnuEdit_; }
   QMenu* InsertMenu() const { return mnuInsert_; }
@@ -99,23 +131,18 @@ class frmDCmds : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTreeWidgetItem* AddTopNode(common::Dispatch& command, int32_t type, int32_t image);
-  void AddChildNode(common::Dispatch& command, int32_t type, int32_t image, QTreeWidgetItem* parent);
+  DCmdModel::Node MakeNode(const std::shared_ptr<common::Dispatch>& dcmd, int32_t type, int32_t image,
+                           std::string text);
   void ShowNodeMenu(const QPoint& pos);
-  void ClearNodes();
-  void FlushPending();
 
   DCmdsOwner* owner_ = nullptr;
   document::SlideView* view_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
+  QTreeView* tree_ = nullptr;
+  DCmdModel* model_ = nullptr;
   QMenu* mnuEdit_ = nullptr;
   QMenu* mnuInsert_ = nullptr;
   QAction* mnuEditEnabled_ = nullptr;
   QAction* mnuInsertDCmd_ = nullptr;
-  std::vector<QPixmap> symbols_;
-  std::vector<std::unique_ptr<CDCmd>> data_;
-  std::vector<QTreeWidgetItem*> pending_;
-  QTreeWidgetItem* lastNode_ = nullptr;
 };
 
 }  // namespace zephra::editor

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -58,18 +59,12 @@ void ChooseFromPopup(const char* action) {
 
 class AuthoringTest : public EditorTest {
  protected:
-  QTreeWidget* Tree() { return Form().DimensionWindow()->Tree(); }
-  QTreeWidgetItem* Node(const char* name) {
-    for (int i = 0; i < Tree()->topLevelItemCount(); ++i) {
-      if (Tree()->topLevelItem(i)->text(0) == name) return Tree()->topLevelItem(i);
-    }
-    return nullptr;
-  }
+  QTreeView* Tree() { return Form().DimensionWindow()->Tree(); }
   // Right-clicks a node and chooses Insert Icon.
   void InsertByMouse(const char* name) {
-    QTreeWidgetItem* item = Node(name);
-    ASSERT_NE(item, nullptr) << name;
-    const QPoint pos = Tree()->visualItemRect(item).center();
+    const QModelIndex item = Form().DimensionWindow()->FindTop(name);
+    ASSERT_TRUE(item.isValid()) << name;
+    const QPoint pos = Tree()->visualRect(item).center();
     QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, pos);
     ChooseFromPopup("mnuInsertDCmd");
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Tree()->viewport()->mapToGlobal(pos));
@@ -101,7 +96,7 @@ TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun)
   ASSERT_EQ(Form().WorkingFile(), show);
   Form().ViewDimBox();
   ASSERT_TRUE(Form().DimensionWindow()->isVisible());
-  ASSERT_GE(Tree()->topLevelItemCount(), 5);
+  ASSERT_GE(Tree()->model()->rowCount(), 5);
 
   // Slide 1: the top view with both bores located.
   Prompts().AnswerText(data + "pictures/bracket-top.svg");

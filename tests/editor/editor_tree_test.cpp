@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "document/view/slide_view.h"
 #include "editor_fixture.h"
@@ -38,59 +38,59 @@ class DimensionTreeTest : public EditorTest {
     Form().ViewDimBox();
     tree = Form().DimensionWindow()->Tree();
   }
-  QTreeWidgetItem* Top(const QString& text) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-      if (tree->topLevelItem(i)->text(0) == text) return tree->topLevelItem(i);
-    }
-    return nullptr;
-  }
-  static bool SameImage(const QIcon& icon, int symbol) {
+  QModelIndex Top(const char* text) { return Form().DimensionWindow()->FindTop(text); }
+  QModelIndex TopAt(int row) { return tree->model()->index(row, 0); }
+  int TopCount() { return tree->model()->rowCount(); }
+  static QString Text(const QModelIndex& i) { return i.data(Qt::DisplayRole).toString(); }
+  static QColor Color(const QModelIndex& i) { return i.data(Qt::ForegroundRole).value<QBrush>().color(); }
+  static bool SameImage(const QModelIndex& i, int symbol) {
     static const auto symbols = document::LoadSymbolImages();
+    const QIcon icon = i.data(Qt::DecorationRole).value<QIcon>();
     return icon.pixmap(16, 16).toImage() == symbols[static_cast<size_t>(symbol - 1)].toImage();
   }
-  void Insert(QTreeWidgetItem* item) {
-    tree->setCurrentItem(item);
+  void Insert(const QModelIndex& item) {
+    tree->setCurrentIndex(item);
     Form().DimensionWindow()->InsertMenu()->findChild<QAction*>("mnuInsertDCmd")->trigger();
   }
   std::string program;
-  QTreeWidget* tree = nullptr;
+  QTreeView* tree = nullptr;
 };
 
 TEST_F(DimensionTreeTest, EveryKindOfTheTablesIsListedWithItsSymbol) {
   EXPECT_TRUE(Form().DimensionWindow()->isVisible());
   EXPECT_EQ(Form().DimensionWindow()->windowTitle(), "Dimensions: every.prg");
-  ASSERT_EQ(tree->topLevelItemCount(), 19);
-  EXPECT_EQ(tree->topLevelItem(0)->text(0), "LOC1");
-  EXPECT_TRUE(SameImage(tree->topLevelItem(0)->icon(0), 6));
-  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 19);
-  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "X");
-  EXPECT_TRUE(SameImage(tree->topLevelItem(0)->child(0)->icon(0), 22));
-  EXPECT_TRUE(SameImage(tree->topLevelItem(0)->child(18)->icon(0), 29));
+  ASSERT_EQ(TopCount(), 19);
+  EXPECT_EQ(Text(TopAt(0)), "LOC1");
+  EXPECT_TRUE(SameImage(TopAt(0), 6));
+  ASSERT_EQ(tree->model()->rowCount(TopAt(0)), 19);
+  EXPECT_EQ(Text(TopAt(0).model()->index(0, 0, TopAt(0))), "X");
+  EXPECT_TRUE(SameImage(tree->model()->index(0, 0, TopAt(0)), 22));
+  EXPECT_TRUE(SameImage(tree->model()->index(18, 0, TopAt(0)), 29));
   const std::pair<const char*, int> singles[] = {{"S1100", 29}, {"S1106", 5}, {"S1111", 4}, {"S1117", 48}, {"S1118", 8}};
   for (auto [name, symbol] : singles) {
-    QTreeWidgetItem* item = Top(name);
-    ASSERT_NE(item, nullptr) << name;
-    EXPECT_TRUE(SameImage(item->icon(0), symbol)) << name;
-    EXPECT_EQ(item->childCount(), 0);
+    QModelIndex item = Top(name);
+    ASSERT_TRUE(item.isValid()) << name;
+    EXPECT_TRUE(SameImage(item, symbol)) << name;
+    EXPECT_EQ(tree->model()->rowCount(item), 0);
   }
-  QTreeWidgetItem* tp = Top("TP1");
-  ASSERT_NE(tp, nullptr);
-  EXPECT_TRUE(SameImage(tp->icon(0), 32));
-  ASSERT_EQ(tp->childCount(), 18);
-  EXPECT_TRUE(SameImage(tp->child(0)->icon(0), 45));
-  EXPECT_EQ(tp->child(0)->text(0), "A1202");
+  QModelIndex tp = Top("TP1");
+  ASSERT_TRUE(tp.isValid());
+  EXPECT_TRUE(SameImage(tp, 32));
+  ASSERT_EQ(tree->model()->rowCount(tp), 18);
+  EXPECT_TRUE(SameImage(tree->model()->index(0, 0, tp), 45));
+  EXPECT_EQ(Text(tree->model()->index(0, 0, tp)), "A1202");
   // The status text is given back after the build.
   EXPECT_EQ(Form().GetStatusMessage(), "");
 }
 
 TEST_F(DimensionTreeTest, InsertingMarksTheNodeAndDeletingTheLastIconUnmarksIt) {
-  QTreeWidgetItem* single = Top("S1111");
-  ASSERT_NE(single, nullptr);
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 0));
+  QModelIndex single = Top("S1111");
+  ASSERT_TRUE(single.isValid());
+  EXPECT_EQ(Color(single), QColor(0, 0, 0));
   Insert(single);
   Insert(single);
   ASSERT_EQ(Form().CurrentSlide()->Icons().Count(), 2);
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(Color(single), QColor(0, 0, 255));
   const auto& icon = *Form().CurrentSlide()->Icons().Item(1);
   EXPECT_EQ(icon.FeatureName(), "S1111");
   EXPECT_EQ(icon.DimensionType(), 7);
@@ -102,25 +102,25 @@ TEST_F(DimensionTreeTest, InsertingMarksTheNodeAndDeletingTheLastIconUnmarksIt) 
   // A second icon of the name on the slide keeps the mark; deleting the last one clears it.
   Form().SetContextIconView(&Form().View().Views().Item(1));
   Form().IconMenu()->findChild<QAction*>("mnuIconDelete")->trigger();
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(Color(single), QColor(0, 0, 255));
   Form().SetContextIconView(&Form().View().Views().Item(1));
   Form().IconMenu()->findChild<QAction*>("mnuIconDelete")->trigger();
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 0));
+  EXPECT_EQ(Color(single), QColor(0, 0, 0));
   EXPECT_EQ(Form().CurrentSlide()->Icons().Count(), 0);
 }
 
 TEST_F(DimensionTreeTest, ADisabledAxisIsLeftOutOfTheIcon) {
-  QTreeWidgetItem* loc = Top("LOC1");
-  QTreeWidgetItem* y = loc->child(1);
+  QModelIndex loc = Top("LOC1");
+  QModelIndex y = tree->model()->index(1, 0, loc);
   tree->setFocus();
-  tree->setCurrentItem(y);
+  tree->setCurrentIndex(y);
   QTest::keyClick(tree, Qt::Key_Space);
-  EXPECT_EQ(y->text(0), "* Y");
-  EXPECT_EQ(y->foreground(0).color(), QColor(109, 109, 109));
+  EXPECT_EQ(Text(y), "* Y");
+  EXPECT_EQ(Color(y), QColor(109, 109, 109));
   // Space on a top-level node changes nothing.
-  tree->setCurrentItem(loc);
+  tree->setCurrentIndex(loc);
   QTest::keyClick(tree, Qt::Key_Space);
-  EXPECT_EQ(loc->text(0), "LOC1");
+  EXPECT_EQ(Text(loc), "LOC1");
   Insert(loc);
   ASSERT_EQ(Form().CurrentSlide()->Icons().Count(), 1);
   const auto& icon = *Form().CurrentSlide()->Icons().Item(1);
@@ -132,8 +132,8 @@ TEST_F(DimensionTreeTest, ADisabledAxisIsLeftOutOfTheIcon) {
   // A rebuild enables every axis again and keeps the mark from the show.
   Form().DimensionWindow()->hide();
   Form().ViewDimBox();
-  EXPECT_EQ(Top("LOC1")->child(1)->text(0), "Y");
-  EXPECT_EQ(Top("LOC1")->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(Text(tree->model()->index(1, 0, Top("LOC1"))), "Y");
+  EXPECT_EQ(Color(Top("LOC1")), QColor(0, 0, 255));
 }
 
 TEST_F(DimensionTreeTest, AProgramThatCannotBeOpenedHidesTheWindowAndKeepsItsNodes) {
@@ -141,21 +141,21 @@ TEST_F(DimensionTreeTest, AProgramThatCannotBeOpenedHidesTheWindowAndKeepsItsNod
   Form().SetPPName(Home().File("missing.prg"));
   Form().ViewDimBox();
   EXPECT_FALSE(Form().DimensionWindow()->isVisible());
-  EXPECT_EQ(tree->topLevelItemCount(), 19);
+  EXPECT_EQ(TopCount(), 19);
   ASSERT_FALSE(Prompts().Records().empty());
   EXPECT_EQ(Prompts().Records().back().text.rfind("53: ", 0), 0u);
 }
 
 TEST_F(DimensionTreeTest, UndoOfAnInsertionRemovesTheIconAndTheMark) {
-  QTreeWidgetItem* single = Top("S1102");
+  QModelIndex single = Top("S1102");
   Insert(single);
   Form().UndoStack()->undo();
   EXPECT_EQ(Form().CurrentSlide()->Icons().Count(), 0);
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 0));
+  EXPECT_EQ(Color(single), QColor(0, 0, 0));
   Form().UndoStack()->redo();
   EXPECT_EQ(Form().CurrentSlide()->Icons().Count(), 1);
   EXPECT_EQ(Form().View().Views().Count(), 1);
-  EXPECT_EQ(single->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(Color(single), QColor(0, 0, 255));
 }
 
 }  // namespace
