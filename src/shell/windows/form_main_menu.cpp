@@ -87,7 +87,7 @@ std::string ShortenTitle(std::string title, const std::function<bool(const std::
     std::string rest = title;
     if (rest.rfind("...\\", 0) == 0) rest.erase(0, 4);
     const size_t slash = rest.find('\\');
-    std::string next = slash == std::string::npos ? rest : "...\\" + rest.substr(slash + 1);
+    std::string next = "...\\" + (slash == std::string::npos ? rest : rest.substr(slash + 1));
     if (next.size() > title.size()) next = "...";
     if (next == title) break;
     title = std::move(next);
