@@ -1,6 +1,7 @@
 #include "shell/demo_run.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <iostream>
 
 #include "common/event_def.h"
+#include "common/host_interface.h"
 #include "common/paths.h"
 #include "common/reg_entry.h"
 #include "document/history.h"
@@ -107,7 +109,38 @@ DemoRun::DemoRun(std::string dir) : dir_(std::move(dir)) {
   if (dir_.empty()) dir_ = common::JoinPath(common::DataHome(), "demo");
 }
 
-DemoRun::~DemoRun() = default;
+DemoRun::~DemoRun() {
+  if (hostEvents_ && hostCookie_) hostEvents_->Disconnect(hostCookie_);
+}
+
+void DemoRun::WatchHostPrompts() {
+  namespace h = common::host;
+  if (!Shell().host) return;
+  try {
+    hostEvents_ = Shell().host->Get(h::app::EventSource).ToObject();
+  } catch (const std::exception&) {
+    return;
+  }
+  QPointer<DemoRun> self(this);
+  hostCookie_ = hostEvents_->Connect(std::make_shared<common::FunctionSink>(
+      [self](common::Dispatch&, common::DispId event, common::Args& args) {
+        if (!self || event != h::app_event::OnOpenRemotePanelDialog2) return;
+        const int32_t number = common::Arg(args, 1).ToLong();
+        const int32_t window = common::Arg(args, 2).ToLong();
+        if (number == h::dialog::ExecutionPanel || window == 0) return;
+        // The host's buttons: the default one (index 9) when set, else the first.
+        int32_t button = common::Arg(args, 9).IsNumeric() ? common::Arg(args, 9).ToLong() : 0;
+        if (button == 0) button = common::Arg(args, 4).ToLong();
+        QTimer::singleShot(700, self, [self, window, button] {
+          if (!self || !Shell().host) return;
+          if (self->promptsAnswered_++ == 0) self->Shot("host-prompt");
+          try {
+            Shell().host->CallByName(h::app::PressDialogButton, {common::Variant(window), common::Variant(button)});
+          } catch (const std::exception&) {
+          }
+        });
+      }));
+}
 
 void DemoRun::Fail(const std::string& why) {
   if (failure_.empty()) failure_ = why;
@@ -150,6 +183,7 @@ void DemoRun::WaitFor(const char* what, int timeoutMs, std::function<bool()> rea
 }
 
 void DemoRun::Begin() {
+  WatchHostPrompts();
   // The host's stop light turns green at the first connection check.
   WaitFor("the menu", 10000,
           [] { return MainMenu() && MainMenu()->isVisible() && MainMenu()->StopLight() == FormMainMenu::Light::Green; },
@@ -203,6 +237,8 @@ void DemoRun::ConfirmStart() {
 
 void DemoRun::FollowRun() {
   sawRunning_ = true;
+  monitorsUp_ = Shell().context && Shell().context->Find(common::events::kLiveMonitorProgId) &&
+                Shell().context->Find(common::events::kReportMonitorProgId);
   // A moment in, the first results are on the slides.
   QTimer::singleShot(2500, this, [this] {
     if (!failure_.empty()) return;
@@ -316,6 +352,17 @@ int DemoRun::Finish() {
   }
   if (!sawRunning_ || !exited_) {
     std::cerr << "zephra-shell --demo: the walk did not reach its end\n";
+    return 1;
+  }
+  // The road is only whole when the monitors followed the run: a report shown and the run
+  // logged in its history.
+  if (!monitorsUp_) {
+    std::cerr << "zephra-shell --demo: no monitor could be created (\"" << common::events::kLiveMonitorProgId
+              << "\", \"" << common::events::kReportMonitorProgId << "\"); the run was not followed\n";
+    return 1;
+  }
+  if (report_.empty() || historyLine_.empty()) {
+    std::cerr << "zephra-shell --demo: the run left " << (report_.empty() ? "no report" : "no history line") << "\n";
     return 1;
   }
   return 0;

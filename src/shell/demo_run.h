@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "common/dispatch.h"
 
 class QTimer;
 class QWidget;
@@ -47,6 +50,8 @@ class DemoRun : public QObject {
   void LeaveThroughExit();
   void CollectReport();
   void CollectHistory();
+  // The operator's answer to the host's prompts during the run: its default button.
+  void WatchHostPrompts();
 
   std::string dir_;
   QStringList shots_;
@@ -58,6 +63,10 @@ class DemoRun : public QObject {
   MenuItem* entry_ = nullptr;
   bool sawRunning_ = false;
   bool exited_ = false;
+  bool monitorsUp_ = false;
+  int hostCookie_ = 0;
+  std::shared_ptr<common::Dispatch> hostEvents_;
+  int promptsAnswered_ = 0;
 };
 
 // Every visible top-level window drawn where it stands, the way a screen shows them.

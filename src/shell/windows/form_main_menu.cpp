@@ -215,6 +215,8 @@ FormMainMenu::FormMainMenu(QWidget* parent) : QWidget(parent) {
   statusPanel2_ = new QWidget(statusBar_);
   statusPanel2_->setObjectName("StatusPanel2");
   statusPanel2_->setMinimumWidth(60);
+  // Room for a stop light that can be seen from a step away.
+  statusBar_->setMinimumHeight(30);
   statusBar_->addWidget(statusPanel1_, 1);
   statusBar_->addPermanentWidget(statusPanel2_);
   imgStopLight_ = new SvgPicture(statusPanel2_);
@@ -503,12 +505,22 @@ void FormMainMenu::resizeEvent(QResizeEvent*) {
 }
 
 void FormMainMenu::PlaceStopLight() {
-  const int side = std::max(8, statusPanel2_->height() - 4);
+  const int side = std::max(8, std::min(statusPanel2_->height(), statusBar_->height()) - 6);
   imgStopLight_->setGeometry((statusPanel2_->width() - side) / 2, (statusPanel2_->height() - side) / 2, side, side);
   imgStopLight_->show();
 }
 
+// A caption longer than its touch button gets a smaller font rather than being cut off.
+static void FitCaption(QPushButton* button, int pointSize) {
+  QFont f = button->font();
+  f.setPointSize(pointSize);
+  const int room = button->width() - 8;
+  while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(button->text()) > room) f.setPointSize(f.pointSize() - 1);
+  button->setFont(f);
+}
+
 void FormMainMenu::LayoutToolBar() {
+  for (QPushButton* b : picToolBar_->findChildren<QPushButton*>()) FitCaption(b, metrics_.CmdButtonFontSize());
   const int top = 4;
   int right = picToolBar_->width() - Px(90);
   auto placeLeftOf = [&](QPushButton* b, int gapTwips) {
