@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -305,9 +306,15 @@ void DemoRun::LeaveThroughExit() {
 }
 
 void DemoRun::CollectReport() {
-  // The report monitor's text, as its window shows it.
+  // The report monitor's text, as its window shows it: a list of lines, or a text.
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (qobject_cast<FormMainMenu*>(w)) continue;
+    for (auto* list : w->findChildren<QListWidget*>()) {
+      std::string text;
+      for (int i = 0; i < list->count(); ++i) text += list->item(i)->text().toStdString() + "\n";
+      if (list->count() > 0) report_ = text;
+    }
+    if (!report_.empty()) return;
     for (auto* edit : w->findChildren<QPlainTextEdit*>()) {
       if (!edit->toPlainText().isEmpty()) report_ = edit->toPlainText().toStdString();
     }

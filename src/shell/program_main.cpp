@@ -19,10 +19,10 @@
 #include "shell/shell_app.h"
 #include "shell/windows/form_main_menu.h"
 #ifdef ZEPHRA_HAVE_MONITOR
-#include "monitor/monitor_components.h"
+#include "monitor/monitor.h"
 #endif
 #ifdef ZEPHRA_HAVE_REPORT
-#include "report/report_components.h"
+#include "report/report_monitor.h"
 #endif
 
 namespace zephra::shell {
@@ -45,10 +45,10 @@ void RegisterShellProgramComponents() {
   if (!common::ComponentRegistry::Instance().IsRegistered(common::host::kProgId)) hostsim::RegisterHost();
   graphics::RegisterGraphicsComponents();
 #ifdef ZEPHRA_HAVE_MONITOR
-  monitor::RegisterMonitorComponents();
+  monitor::RegisterMonitorComponent();
 #endif
 #ifdef ZEPHRA_HAVE_REPORT
-  report::RegisterReportComponents();
+  report::RegisterReportComponent();
 #endif
   RegisterShellComponents();
 }
