@@ -487,7 +487,7 @@ void FormMainMenu::resizeEvent(QResizeEvent*) {
   lines_[0]->setGeometry(0, Px(gridTop_), this->width(), 1);
   lines_[1]->setGeometry(0, Px(gridTop_) + 1, this->width(), 1);
   const int toolBarPixels = Px(metrics_.CmdButtonHeight()) + 6;
-  const int statusPixels = statusBar_->sizeHint().height();
+  const int statusPixels = std::max(statusBar_->sizeHint().height(), statusBar_->minimumHeight());
   statusBar_->setGeometry(0, this->height() - statusPixels, this->width(), statusPixels);
   picToolBar_->setGeometry(0, this->height() - statusPixels - toolBarPixels, this->width(), toolBarPixels);
   gridHeight_ = height - gridTop_ - (toolBarPixels + statusPixels) * tpp_;
