@@ -14,7 +14,7 @@
 namespace zephra::testing {
 namespace {
 
-std::string Run(const QString& program, const QStringList& args, const std::string& home, int* rc) {
+std::string RunProgram(const QString& program, const QStringList& args, const std::string& home, int* rc) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ZEPHRA_HOME", QString::fromStdString(home));
@@ -31,10 +31,10 @@ std::string Run(const QString& program, const QStringList& args, const std::stri
 TEST(ShellRoad, ThePartRunsFromItsButtonToItsHistoryAndTheMenuComesBack) {
   TempHome home;
   int rc = 0;
-  Run(QStringLiteral(ZEPHRA_TOOL_BIN), {"setup"}, home.Path(), &rc);
+  RunProgram(QStringLiteral(ZEPHRA_TOOL_BIN), {"setup"}, home.Path(), &rc);
   ASSERT_EQ(rc, 0);
   const std::string shots = home.File("shots");
-  const std::string out = Run(QStringLiteral(ZEPHRA_SHELL_BIN), {"--demo", QString::fromStdString(shots)}, home.Path(), &rc);
+  const std::string out = RunProgram(QStringLiteral(ZEPHRA_SHELL_BIN), {"--demo", QString::fromStdString(shots)}, home.Path(), &rc);
   EXPECT_EQ(rc, 0) << out;
 
   // The report of the run as the report monitor showed it.
