@@ -10,8 +10,8 @@ set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
 
-# The data home set up as the manager does at its first start; an empty menu folder gets the
-# demo menu with its three sample parts (their programs, shows, pictures and history folders).
+# The data home set up as the manager does at its first start; a menu folder without a menu of
+# its own gets the demo menu with its three sample parts (their programs, shows, pictures and history folders).
 "$bin/zephra" setup
 
 # The monitors open where they were last closed; on a fresh data home they get a readable size
