@@ -124,8 +124,14 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   live_.InitializeHistories();
 
   window_ = new MonitorForm(fullScreen);
-  window_->Connect(this);
   MonitorForm& w = *window_;
+  // The slide view exists before the window is connected: the full-screen variant loads (and
+  // displays the slide) as soon as it is.
+  slideView_ = std::make_unique<document::SlideView>();
+  slideView_->Initialize(&w, w.picSlideView, document::LoadSymbolImages(), document::LoadKindImages());
+  slideView_->SetLocked(true);
+  slideView_->SetMonitorTexts(true);
+  w.Connect(this);
   w.cmdHistory->setEnabled(HistoryEnabled());
   w.cmdHistory->setVisible(HistoryEnabled());
   w.cmdAverage->setEnabled(false);
@@ -144,14 +150,10 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   }
   w.picToolbar->setFixedHeight(TwipsToPixels(metrics_.CmdButtonHeight()) + 6);
 
-  slideView_ = std::make_unique<document::SlideView>();
-  slideView_->Initialize(&w, w.picSlideView, document::LoadSymbolImages(), document::LoadKindImages());
-  slideView_->SetLocked(true);
-  slideView_->SetMonitorTexts(true);
-
   // Loaded but hidden.
   w.show();
   w.hide();
+  FormResize();
   printer_ = common::gui::ReadPrinterSettings();
 }
 

@@ -1,6 +1,7 @@
 // The live monitor on its real windows, driven by the host stand-in running small programs.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -67,6 +68,23 @@ TEST_F(LiveMonitorTest, RunWithoutResultsPostsNoPartStatus) {
   EXPECT_EQ(Window(live).lblStatus->text().toStdString(), common::GetMessage(30108));
 }
 
+TEST_F(LiveMonitorTest, FullScreenWindowBeforeTheFirstRun) {
+  Set("USER_ZEP\\ShowMonitor0", "FullScreen", "1");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  EXPECT_EQ(w.objectName(), "frmZEPMonitor");
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w.isVisible());  // loaded, then hidden
+  EXPECT_EQ(w.lblShowTitle->text().toStdString(), common::GetMessage(30115));
+  EXPECT_EQ(w.lblTimeStamp->text().toStdString(), common::GetMessage(30108));
+  EXPECT_EQ(w.lblNumber->text().toStdString(), common::GetMessage(30153));
+  EXPECT_FALSE(w.cmdReport->isEnabled());
+  EXPECT_FALSE(w.cmdAverage->isVisibleTo(&w));
+  EXPECT_EQ(w.cmdNext->text().toStdString(), common::GetMessage(30066));
+  EXPECT_EQ(w.windowTitle().toStdString(), common::GetMessage(30071));
+}
+
 TEST_F(LiveMonitorTest, ToggleTwiceReturnsToTheFirstStateAndPostsEachTime) {
   OpenProgram(Dim("FEAT1", 10));
   auto live = CreateLive();
@@ -78,10 +96,18 @@ TEST_F(LiveMonitorTest, ToggleTwiceReturnsToTheFirstStateAndPostsEachTime) {
   EXPECT_FALSE(Window(live).isVisible());
   EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
   EXPECT_EQ(context->events, (std::vector<std::string>{"8 2 ShowMonitor0", "8 3 ShowMonitor0"}));
+  // The operator's close button only hides the window, as Hide does.
+  live->ProcessMessage(ev::MsgShow, Variant());
+  QCloseEvent close;
+  QApplication::sendEvent(&Window(live), &close);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_FALSE(Window(live).isVisible());
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
+  EXPECT_EQ(context->Count("8 3 ShowMonitor0"), 2u);
   // Shown again and asked to show: only brought to the front, no second event.
   live->ProcessMessage(ev::MsgShow, Variant());
   live->ProcessMessage(ev::MsgShow, Variant());
-  EXPECT_EQ(context->Count("8 2 ShowMonitor0"), 2u);
+  EXPECT_EQ(context->Count("8 2 ShowMonitor0"), 3u);
 }
 
 TEST_F(LiveMonitorTest, HideDisplayWritesVisibleOnlyWhenAsked) {
