@@ -500,5 +500,68 @@ TEST_F(LiveMonitorTest, StatusAbortsThroughTheContextAndPromptActivatesTheHost) 
   EXPECT_FALSE(live->SetQuarvexActive());
 }
 
+// A host application of its own, for what the stand-in does not show: how often it was brought
+// to the front, and a language query that fails.
+class FakeApplication : public common::Dispatch {
+ public:
+  std::string TypeName() const override { return "FakeApplication"; }
+  std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+  Variant Invoke(DispId id, common::InvokeKind, Args&) override {
+    if (id == h::app::BringToFront) {
+      ++broughtToFront;
+      return Variant(true);
+    }
+    if (id == h::app::EventSource) return Variant(events);
+    common::RaisePlatformError(common::err::MemberNotSupported, "FakeApplication");
+  }
+  class Events : public common::Dispatch {
+   public:
+    std::string TypeName() const override { return "FakeEvents"; }
+    std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+    Variant Invoke(DispId, common::InvokeKind, Args&) override { return Variant(); }
+  };
+  std::shared_ptr<Dispatch> events = std::make_shared<Events>();
+  int broughtToFront = 0;
+};
+
+class FakePart : public common::Dispatch {
+ public:
+  std::string TypeName() const override { return "FakePart"; }
+  std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+  Variant Invoke(DispId id, common::InvokeKind, Args&) override {
+    if (id == h::part::Application) return Variant(std::static_pointer_cast<Dispatch>(app));
+    return Variant();
+  }
+  std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
+};
+
+TEST_F(LiveMonitorTest, HostDialogsAreRememberedAndAnEmptyOneActivatesTheHost) {
+  auto part = std::make_shared<FakePart>();
+  program = part;
+  auto live = CreateLive();  // the language query fails: English
+  EXPECT_EQ(common::CurrentLanguageCode(), "ENU");
+  live->OnOpenRemotePanelDialog2(h::dialog::ExecutionPanel, 8208);
+  live->OnOpenRemotePanelDialog2(340, 8210);
+  EXPECT_EQ(live->PanelWindow(), 8208);
+  EXPECT_EQ(live->LastDialogWindow(), 8210);
+  EXPECT_EQ(part->app->broughtToFront, 0);
+  live->OnOpenRemotePanelDialog2(0, 0);
+  EXPECT_EQ(part->app->broughtToFront, 1);
+  // Prompt tries up to six times while the dialogs cannot be raised (they are no windows here).
+  live->ProcessMessage(ev::MsgShow, Variant());
+  Window(live).cmdPrompt->setEnabled(true);
+  Window(live).cmdPrompt->click();
+  EXPECT_EQ(part->app->broughtToFront, 7);
+}
+
+TEST_F(LiveMonitorTest, MissingHistoryFolderIsReportedToTheContext) {
+  Set(common::kUserKey, "HistoryDirectory", home.Path() + "/no-such-folder");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  ASSERT_FALSE(context->events.empty());
+  EXPECT_EQ(context->events[0].rfind("9 5000 " + common::GetMessage(30142) + " ", 0), 0u) << context->events[0];
+  EXPECT_FALSE(Window(live).cmdHistory->isVisibleTo(&Window(live)));
+}
+
 }  // namespace
 }  // namespace zephra::testing
