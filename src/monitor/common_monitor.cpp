@@ -265,7 +265,10 @@ bool CommonMonitor::Visible() const { return window_ && window_->isVisible(); }
 void CommonMonitor::SetVisible(bool v) {
   if (!window_) return;
   if (v) {
-    if (fullScreen_) window_->setWindowState(Qt::WindowMaximized);
+    if (fullScreen_) {
+      PlaceWindow();
+      window_->setWindowState(Qt::WindowMaximized);
+    }
     window_->show();
   } else {
     window_->hide();
@@ -301,7 +304,12 @@ void CommonMonitor::Terminate() {
 // --- the forms' events ---
 
 void CommonMonitor::PlaceWindow() {
-  if (!window_ || fullScreen_) return;
+  if (!window_) return;
+  if (fullScreen_) {
+    // The whole screen, also where no window manager carries out the maximized state.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->geometry());
+    return;
+  }
   if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
