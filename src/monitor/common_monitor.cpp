@@ -75,6 +75,65 @@ void SetText(QLabel* l, const std::string& text) {
   l->adjustSize();
 }
 
+// The printer settings of USER_ZEP as numbers; a value that is missing or not a number keeps the
+// default of the choice.
+common::PrinterChoice ReadPrinterSettings() {
+  common::PrinterChoice choice;
+  try {
+    common::RegEntry reg;
+    if (!reg.TestKey(common::kUserKey)) return choice;
+    reg.OpenKey(common::kUserKey);
+    choice.device = reg.GetString("PrinterDevice");
+    choice.driver = reg.GetString("PrinterDriver");
+    auto number = [&](const char* name, int& field) {
+      const std::string text = reg.GetString(name);
+      if (text.empty()) return;
+      try {
+        field = Variant(text).ToInt();
+      } catch (const AutomationError&) {
+      }
+    };
+    number("PrinterOrientation", choice.orientation);
+    number("PrinterPaperSize", choice.paperSize);
+    number("PrinterPaperBin", choice.paperBin);
+    number("PrinterQuality", choice.quality);
+    number("PrinterZoom", choice.zoom);
+  } catch (const AutomationError&) {
+    return common::PrinterChoice();
+  }
+  return choice;
+}
+
+// The paper bin and print quality, which the shared printer set-up leaves to the caller.
+void ApplyBinAndQuality(QPrinter& printer, const common::PrinterChoice& choice) {
+  switch (choice.paperBin) {
+    case 1: printer.setPaperSource(QPrinter::Upper); break;
+    case 2: printer.setPaperSource(QPrinter::Lower); break;
+    case 3: printer.setPaperSource(QPrinter::Middle); break;
+    case 4: printer.setPaperSource(QPrinter::Manual); break;
+    case 5: printer.setPaperSource(QPrinter::Envelope); break;
+    case 6: printer.setPaperSource(QPrinter::EnvelopeManual); break;
+    case 7: printer.setPaperSource(QPrinter::Auto); break;
+    case 8: printer.setPaperSource(QPrinter::Tractor); break;
+    case 9: printer.setPaperSource(QPrinter::SmallFormat); break;
+    case 10: printer.setPaperSource(QPrinter::LargeFormat); break;
+    case 11: printer.setPaperSource(QPrinter::LargeCapacity); break;
+    case 14: printer.setPaperSource(QPrinter::Cassette); break;
+    case 15: printer.setPaperSource(QPrinter::FormSource); break;
+    default: break;
+  }
+  // The negative codes are the draft, low, medium and high grades; positive ones dots per inch.
+  switch (choice.quality) {
+    case -1: printer.setResolution(150); break;
+    case -2: printer.setResolution(200); break;
+    case -3: printer.setResolution(300); break;
+    case -4: printer.setResolution(600); break;
+    default:
+      if (choice.quality > 0 && choice.quality <= 2400) printer.setResolution(choice.quality);
+      break;
+  }
+}
+
 }  // namespace
 
 void RaiseWindow(QWidget* window) {
@@ -154,7 +213,7 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   w.show();
   w.hide();
   FormResize();
-  printer_ = common::gui::ReadPrinterSettings();
+  printer_ = ReadPrinterSettings();
 }
 
 void CommonMonitor::Settings(const std::string& name, int32_t ok, int32_t empty, int32_t warning, int32_t warningPlus,
@@ -410,6 +469,12 @@ void CommonMonitor::TitleResize() {
   w.lblTimeStamp->move(t60, w.lblShowTitle->height());
   w.lblStatus->move(pw - w.lblStatus->width() - t60, 0);
   w.lblNumber->move(pw - w.lblNumber->width() - t60, w.lblStatus->height());
+  // On a narrow window the texts on the left give way to the status and the slide number
+  // rather than running under them.
+  for (auto [left, right] : {std::pair{w.lblShowTitle, w.lblStatus}, std::pair{w.lblTimeStamp, w.lblNumber}}) {
+    const int room = (right->text().isEmpty() ? pw : right->x()) - t60 - left->x();
+    left->resize(std::max(0, std::min(left->sizeHint().width(), room)), left->height());
+  }
 }
 
 void CommonMonitor::ActiveResize() {
@@ -771,19 +836,22 @@ void CommonMonitor::PrintScreen() {
     QImage image(QString::fromStdString(bmp));
     if (image.isNull()) throw AutomationError(5000, "Print", "The captured screen cannot be read back.");
     window_->picPrint->setPixmap(QPixmap::fromImage(image));
-    common::gui::PrintTarget target = common::gui::OpenPrintTarget(printer_, "screen");
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(printer_);
+    ApplyBinAndQuality(*target.printer, printer_);
+    const std::string where = target.pdfFile.empty() ? target.printer->printerName().toStdString() : target.pdfFile;
     QPainter painter;
     if (!painter.begin(target.printer.get())) {
-      throw AutomationError(482, "Print", "The printer '" + target.Where() + "' cannot be opened.");
+      throw AutomationError(482, "Print", "The printer '" + where + "' cannot be opened.");
     }
     // Across the page's width, keeping the picture's proportions.
-    const double scaleWidth = painter.viewport().width() * target.zoomPercent / 100.0;
+    const int zoom = printer_.zoom > 0 && printer_.zoom <= 1000 ? printer_.zoom : 100;
+    const double scaleWidth = painter.viewport().width() * zoom / 100.0;
     const double ratio = window_->picMain->width() > 0
                              ? static_cast<double>(window_->picMain->height()) / window_->picMain->width()
                              : 1.0;
     painter.drawImage(QRectF(0, 0, scaleWidth, scaleWidth * ratio), image);
     painter.end();
-    lastPrint_ = target.Where();
+    lastPrint_ = where;
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();
   } catch (const AutomationError& e) {

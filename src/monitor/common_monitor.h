@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/dispatch.h"
-#include "common/gui/print_target.h"
+#include "common/gui/print_output.h"
 #include "common/gui/screen_res.h"
 #include "document/history.h"
 #include "monitor/live/live_run.h"
@@ -203,7 +203,7 @@ class CommonMonitor : public LiveRunObserver {
   std::string defaultTitle_;
   int16_t left_ = 0, top_ = 6165, width_ = 3900, height_ = 2835;
   int32_t colors_[8] = {65280, 16776960, 65535, 65535, 65535, 255, 255, 255};
-  common::gui::PrinterSettings printer_;
+  common::PrinterChoice printer_;
   std::string lastPrint_;
   std::string activeDir_;
   std::string activeTitle_;

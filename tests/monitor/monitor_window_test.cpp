@@ -368,7 +368,7 @@ TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossTheP
   EXPECT_EQ(ReadAll(userFile), "mine");
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/screen.bmp"));
   const std::string pdf = Controller(live).LastPrintTarget();
-  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/screen-", 0), 0u) << pdf;
+  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/", 0), 0u) << pdf;
   size_t pdfs = 0;
   for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/Prints")) pdfs += e.path().extension() == ".pdf";
   EXPECT_EQ(pdfs, 2u);

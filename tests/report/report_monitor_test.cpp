@@ -105,7 +105,7 @@ TEST_F(ReportMonitorTest, ReportOf130ItemsPrintsOnTwoPagesOf65Lines) {
   for (int i = 1; i <= 130; ++i) w.List1->addItem(QString("line %1").arg(i, 3, 10, QChar('0')));
   EXPECT_EQ(w.PrintReport(), 2);
   const std::string pdf = w.LastPrintTarget();
-  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/report-", 0), 0u) << pdf;
+  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/", 0), 0u) << pdf;
   const std::string first = PdfText(pdf, 1);
   const std::string second = PdfText(pdf, 2);
   EXPECT_NE(first.find("line 001"), std::string::npos);

@@ -42,7 +42,7 @@ TEST(MonitorTool, FollowsRunsPrintsEventsPicturesAndPages) {
   size_t statuses = 0, prints = 0;
   for (const auto& l : lines) {
     statuses += l == "event 2 9" || l == "event 2 10" || l == "event 2 11";
-    if (l.rfind("printed " + home.Path() + "/Prints/screen-", 0) == 0) ++prints;
+    if (l.rfind("printed " + home.Path() + "/Prints/", 0) == 0) ++prints;
   }
   EXPECT_EQ(statuses, 4u);
   EXPECT_EQ(prints, 2u);

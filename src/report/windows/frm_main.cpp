@@ -129,7 +129,8 @@ std::vector<std::string> FrmMain::Lines() const {
 }
 
 int FrmMain::PrintReport() {
-  common::gui::PrintTarget target = common::gui::OpenPrintTarget(common::gui::ReadPrinterSettings(), "report");
+  // The system's printer (or a PDF where there is none).
+  common::gui::PrintTarget target = common::gui::OpenPrintTarget(common::PrinterChoice());
   QPrinter& printer = *target.printer;
   printer.setFullPage(true);
   QPainter painter;
@@ -156,7 +157,7 @@ int FrmMain::PrintReport() {
     painter.drawText(QPointF(left, top + (count - 1) * pitch + painter.fontMetrics().ascent()), List1->item(i)->text());
   }
   painter.end();
-  lastPrint_ = target.Where();
+  lastPrint_ = target.pdfFile.empty() ? printer.printerName().toStdString() : target.pdfFile;
   return pages;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/gui/print_target.h"
+#include "common/gui/print_output.h"
 #include "common/gui/screen_res.h"
 #include "report/lines/report_lines.h"
 
