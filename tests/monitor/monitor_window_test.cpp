@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/gui/color.h"
+#include "common/gui/help_window.h"
 #include "common/gui/screen_res.h"
 #include "common/string_res.h"
 #include "document/slide_show.h"
@@ -498,6 +499,28 @@ TEST_F(LiveMonitorTest, StatusAbortsThroughTheContextAndPromptActivatesTheHost) 
   ASSERT_TRUE(RunUntil([&] { return !w.cmdStatus->isEnabled(); }));
   // Without open dialogs the host cannot be raised fully.
   EXPECT_FALSE(live->SetQuarvexActive());
+}
+
+TEST_F(LiveMonitorTest, HelpOpensTheShowsHelpFileOrTheResultsTopic) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  live->ProcessMessage(ev::MsgShow, Variant());
+  const std::string help = home.Write("part-help.html", "<html><body><h2 id=\"12\">Bore</h2></body></html>");
+  std::string text = ShowText("With help", {{"FEAT1"}});
+  text.replace(text.find("\tBLOCK Slide"), 0, "\tHELPFILE=" + help + "\n\tHELPTOPIC=12\n");
+  Run(live, home.Write("help.zep", text));
+  ASSERT_TRUE(w.cmdHelp->isEnabled());
+  w.cmdHelp->click();
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentFile(), help);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 12);
+  // A show whose help file is gone: the server's own help at the results topic.
+  std::filesystem::remove(help);
+  Controller(live).ButtonClick("Help");
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), monitor::kHelpTopicResults);
+  EXPECT_NE(common::gui::CurrentHelpWindow()->CurrentFile().find("zepENU.html"), std::string::npos);
+  common::gui::CloseHelp();
 }
 
 // A host application of its own, for what the stand-in does not show: how often it was brought
