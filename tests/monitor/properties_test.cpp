@@ -12,6 +12,7 @@
 #include "common/string_res.h"
 #include "monitor/properties/frm_add_on.h"
 #include "monitor/properties/frm_properties.h"
+#include "monitor/monitor_server.h"
 #include "monitor/properties/property_page.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
@@ -138,6 +139,15 @@ TEST_F(PropertyPageTest, TheColourDialogChangesOnlyWhenAColourIsChosen) {
   page_->cmdOK->click();
   EXPECT_EQ(Setting("ErrorColor"), std::to_string(0x123456));
   EXPECT_EQ(Setting("FullScreen"), "true");
+}
+
+TEST_F(PropertyPageTest, TheServerRegistersEveryPublicClass) {
+  RegisterMonitorServer();
+  for (const char* id : {"ZEPMonitor.Monitor", "ZEPMonitor.StatusMonitor", "ZEPMonitor.PropertyPage",
+                         "ZEPMonitor.EditPIF", "ZEPMonitor.CIconFormat"}) {
+    EXPECT_TRUE(common::ComponentRegistry::Instance().IsRegistered(id)) << id;
+    EXPECT_FALSE(common::RegEntry().GetClassID(id).empty()) << id;
+  }
 }
 
 TEST_F(PropertyPageTest, OkOnAMissingKeyCreatesIt) {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/dispatch.h"
+#include "monitor/properties/frm_properties.h"
 
 namespace zephra::monitor {
 
-class FrmProperties;
 
 inline constexpr const char* kPropertyPageProgId = "ZEPMonitor.PropertyPage";
 inline constexpr const char* kPropertyPageClassId = "{A3C5E7F9-1B2D-4E6F-8A0C-3D5F7B9E1C24}";

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "common/dispatch.h"
+#include "monitor/status/frm_status_monitor.h"
 
 namespace zephra::monitor {
 
-class FrmStatusMonitor;
 
 inline constexpr const char* kStatusMonitorProgId = "ZEPMonitor.StatusMonitor";
 inline constexpr const char* kStatusMonitorClassId = "{4D9A6E21-8B3C-4F70-9E15-C2A7D0B3F851}";
