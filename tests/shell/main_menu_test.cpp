@@ -290,7 +290,9 @@ TEST_F(MainMenuTest, AHostThatDiesDuringARunTurnsTheLightRedAndBringsTheMenuBack
   EXPECT_EQ(Prompts().Records()[0].options & 0xF0, common::mb::Critical);
   menuBackAtMessage = !window || !window->Running();
   EXPECT_TRUE(menuBackAtMessage);
-  if (window) EXPECT_EQ(window->StopLight(), FormMainMenu::Light::Red);
+  if (window) {
+    EXPECT_EQ(window->StopLight(), FormMainMenu::Light::Red);
+  }
   EXPECT_EQ(shell::Shell().state, shell::eSTATE::Dead);
 }
 
