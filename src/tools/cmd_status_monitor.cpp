@@ -144,6 +144,7 @@ int RunStatusMonitor(Arguments& args) {
   int32_t run = 0;
   bool runningShot = false;
   bool abortClicked = false;
+  bool clearClicked = false;
   // Connected after the context, so the monitor has heard of each event before the tool acts.
   auto partSink = std::make_shared<common::FunctionSink>([&](Dispatch&, common::DispId event, Args&) {
     if (event == h::part_event::OnEndExecution) {
@@ -157,6 +158,10 @@ int RunStatusMonitor(Arguments& args) {
       // Taken again at every command of the last run: the last one shows the time elapsed.
       if (run == runs && !shots.empty()) {
         runningShot = SavePicture(window, common::JoinPath(shots, "status-running.png")) || runningShot;
+      }
+      if (clear && run == runs && !clearClicked) {
+        clearClicked = true;
+        window->cmdClear->click();
       }
       if (run == abortRun && !abortClicked) {
         abortClicked = true;
@@ -191,7 +196,6 @@ int RunStatusMonitor(Arguments& args) {
     }
     if (!ended) loop.exec();
   }
-  if (clear && status && status->Window()) status->Window()->cmdClear->click();
   if (!shots.empty() && status && status->Window()) {
     if (!runningShot) SavePicture(status->Window(), common::JoinPath(shots, "status-running.png"));
     SavePicture(status->Window(), common::JoinPath(shots, "status-ended.png"));
@@ -228,7 +232,7 @@ const CommandRegistrar registrar(
     "button; --pace-ms M waits M ms per command (default 0). --lang LCID is the language the\n"
     "context gives the monitor (else the host's).\n"
     "--abort-run N presses the monitor's Abort button at the first command of run N ('abort');\n"
-    "--clear-errors presses Clear Errors after the last run ('command %&C accepted').\n"
+    "--clear-errors presses Clear at the first command of the last run ('command %&C accepted').\n"
     "--screenshot DIR saves status-running.png (at the last command of the last run) and status-ended.png.\n"
     "Works without a display; with one, the window is shown while it runs.\n",
     RunStatusMonitor);

@@ -28,11 +28,10 @@ TEST(ToolStatusMonitor, PrintsWhatTheMonitorPostsAndPressesItsButtons) {
     EXPECT_GT(image.width(), 100) << name;
   }
 
-  // Abort pressed during the run reaches the context; Clear is disabled once the run has ended,
-  // so pressing it afterwards posts nothing.
+  // Clear and Abort pressed during the run reach the host through the context.
   r = RunTool({"status-monitor", sample, "--abort-run", "1", "--clear-errors"}, home.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, kShown + "abort\n" + kHidden);
+  EXPECT_EQ(r.out, kShown + "command %&C accepted\nabort\n" + kHidden);
 
   r = RunTool({"status-monitor", sample, "--abort-run", "0"}, home.Path());
   EXPECT_EQ(r.exitCode, 2);
