@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,23 @@ void ReadBytes(benchmark::State& state, const std::string& path) {
                           static_cast<int64_t>(zephra::common::ReadFileBytes(path, "bench").size()));
 }
 
+// Reference for reading the text form: splitting its bytes (held in memory) into lines with
+// memchr, the least any reader of a line format must do.
+void BM_LoadText_SplitLines(benchmark::State& state) {
+  const std::string bytes = zephra::common::ReadFileBytes(TheFiles().text, "bench");
+  for (auto _ : state) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    size_t lines = 0;
+    while (const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+      p = static_cast<const char*>(nl) + 1;
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 void BM_LoadText(benchmark::State& s) { Load(s, TheFiles().text); }
 void BM_LoadText_ReadBytes(benchmark::State& s) { ReadBytes(s, TheFiles().text); }
 void BM_LoadBinary(benchmark::State& s) { Load(s, TheFiles().binary); }
@@ -162,6 +180,7 @@ void BM_OfferDimension_WalkValues(benchmark::State& state) {
 
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadText_ReadBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadText_SplitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary_ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);
