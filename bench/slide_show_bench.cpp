@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -149,11 +150,22 @@ void BM_OfferDimension(benchmark::State& state) {
   auto show = MakeShow(values / 100, 25, 4);
   auto dim = std::make_shared<zephra::testing::FakeDimension>("X", 25.01, 25.0, 0.05, 0.05);
   dim->Named("LOC7", 1101, 7, 0);
+  // The first offer after a load builds the show's index (and rounds every value, as every
+  // offer of the walk did); it is timed apart from the offers that follow.
+  const auto firstStart = std::chrono::steady_clock::now();
+  {
+    zephra::document::DimensionOffer offer(dim);
+    show->UpdateReport(offer);
+  }
+  const std::chrono::duration<double, std::micro> first = std::chrono::steady_clock::now() - firstStart;
+  dim->ResetReads();
+  dim->command->ResetReads();
   for (auto _ : state) {
     zephra::document::DimensionOffer offer(dim);
     show->UpdateReport(offer);
   }
   state.counters["values"] = values;
+  state.counters["first offer us"] = first.count();
   state.counters["host reads per offer"] =
       static_cast<double>(dim->TotalReads() + dim->command->TotalReads()) / static_cast<double>(state.iterations());
 }
