@@ -76,6 +76,18 @@ void BindingIndex::Rebuild() {
   unrounded_.clear();
   logNames_.clear();
   lastLogName_.clear();
+  size_t values = 0;
+  size_t icons = 0;
+  for (const auto& slide : *slides_) {
+    icons += slide->icons_.items_.size();
+    for (const auto& icon : slide->icons_) values += icon->values_.items_.size();
+  }
+  entries_.reserve(values);
+  icons_.reserve(icons);
+  unrounded_.reserve(values);
+  byUniqueId_.reserve(values);
+  byAxisFeature_.reserve(values);
+  iconsByName_.reserve(icons);
   for (const auto& slide : *slides_) {
     slide->icons_.index_ = this;
     for (const auto& icon : slide->icons_) {
