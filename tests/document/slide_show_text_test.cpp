@@ -355,7 +355,8 @@ TEST_F(SlideShowText, AMissingFileIsReportedAndFailsWithTheFileError) {
   ASSERT_EQ(Prompts().Records().size(), 1u);
   EXPECT_EQ(Prompts().Records()[0].title, "Error at BinaryStream.OpenFile");
   EXPECT_EQ(Prompts().Records()[0].options, common::mb::Information);
-  EXPECT_NE(Prompts().Records()[0].text.find("\n" + dir.File("none.zep")), std::string::npos);
+  // The file error names the path; it is not repeated.
+  EXPECT_EQ(Prompts().Records()[0].text, "File not found: " + dir.File("none.zep"));
 }
 
 TEST_F(SlideShowText, SavingReplacesTheFileOnlyWhenTheNewContentIsComplete) {
