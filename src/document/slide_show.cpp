@@ -63,7 +63,9 @@ void SlideShow::LoadFromFile(const std::string& path) {
   } else {
     Load(stream, isBinary);
   }
-  ResolvePictures(path);
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  SetFileFolder(common::ParentDirectory(ec ? path : abs.string()));
 }
 
 void SlideShow::LoadFromMemory(std::string bytes) {
@@ -150,18 +152,16 @@ void SlideShow::LoadBinary(BinaryStream& s) {
   slides_.AddFromBinary(s, version);
 }
 
-void SlideShow::ResolvePictures(const std::string& showPath) {
-  std::string folder;
-  for (const auto& slide : slides_) {
-    const std::string& picture = slide->PictureFile();
-    if (picture.empty() || picture[0] == '/') continue;
-    if (folder.empty()) {
-      std::error_code ec;
-      const std::filesystem::path abs = std::filesystem::absolute(showPath, ec);
-      folder = common::ParentDirectory(ec ? showPath : abs.string());
-    }
-    slide->SetPictureFileUnchecked(common::JoinPath(folder, picture));
-  }
+void SlideShow::SetFileFolder(const std::string& folder) {
+  folder_ = folder.empty() ? folder : common::AddSeparator(folder);
+  for (const auto& slide : slides_) slide->SetFileFolder(folder_);
+}
+
+std::string SlideShow::HelpFilePath() const { return FullFilePath(folder_, helpFile_); }
+
+void SlideShow::MakeFilePathsFull() {
+  helpFile_ = HelpFilePath();
+  for (const auto& slide : slides_) slide->SetPictureFileUnchecked(slide->PicturePath());
 }
 
 std::string SlideShow::ToText() {
@@ -244,12 +244,14 @@ bool SlideShow::IsDCmdUsed(const std::string& sDCmdName) const {
 }
 
 void SlideShow::BuildFileList(FileList& oFileList) const {
-  AddReferencedFile(oFileList, helpFile_, "SlideShow");
+  AddReferencedFile(oFileList, HelpFilePath(), "SlideShow");
   for (const auto& s : slides_) s->BuildFileList(oFileList);
 }
 
 void SlideShow::UpdateFileList(const FileList& oFileList) {
-  helpFile_ = RestoredName(oFileList, helpFile_);
+  const std::string help = HelpFilePath();
+  const std::string restored = RestoredName(oFileList, help);
+  if (restored != help) helpFile_ = restored;
   for (const auto& s : slides_) s->UpdateFileList(oFileList);
 }
 

@@ -27,7 +27,8 @@ TEST(ToolDoc, CatReproducesFilesWrittenByTheSuiteAndConvertRoundTrips) {
     EXPECT_EQ(cat.exitCode, 0);
     EXPECT_EQ(cat.err, "");
     EXPECT_EQ(cat.out, ReadAll(text)) << sample;  // byte for byte, CR LF and tabs
-    EXPECT_NE(cat.out.find("\r\n\t\tGRAPHIC=/"), std::string::npos);
+    // Picture paths keep the text the sample gives them, relative to its folder.
+    EXPECT_NE(cat.out.find("\r\n\t\tGRAPHIC=pictures/"), std::string::npos);
 
     ASSERT_EQ(RunTool({"doc", "convert", text, binary, "--binary"}).exitCode, 0);
     EXPECT_EQ(ReadAll(binary).substr(0, 7), "ZEPFILE");
