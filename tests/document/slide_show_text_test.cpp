@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "common/automation_error.h"
@@ -367,6 +369,13 @@ TEST_F(SlideShowText, RelativePicturePathsAreTakenFromTheShowsFolderAndKeptAsWri
                            "\t\tGRAPHIC=C:\\Pictures\\part.wmf\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   }
+  // Saved into another folder, the relative paths are written as the full paths they lead to.
+  std::filesystem::create_directories(dir.File("other"));
+  binary.SaveToFile(dir.File("other/d.zep"));
+  const std::string moved = zephra::testing::ReadAll(dir.File("other/d.zep"));
+  EXPECT_NE(moved.find("\t\tGRAPHIC=" + dir.Path() + "/shows/pictures/f.svg\r\n"), std::string::npos) << moved;
+  EXPECT_NE(moved.find("\t\tGRAPHIC=/abs/g.svg\r\n"), std::string::npos) << moved;
+  EXPECT_EQ(binary.FileFolder(), dir.Path() + "/other/");
   // A copy kept elsewhere takes the full paths.
   show.MakeFilePathsFull();
   EXPECT_EQ(show.Slides().Item(1)->PictureFile(), dir.Path() + "/shows/pictures/f.svg");
