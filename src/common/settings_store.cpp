@@ -109,7 +109,35 @@ SettingsStore::SettingsStore(const std::string& dbPath) : path_(dbPath) {
   // A store the user may only read is opened for reading: its tables exist already, and the
   // journal mode is the file's own.
   readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
-  if (readOnly_) return;
+  if (readOnly_) {
+    // A store in WAL mode needs its -wal and -shm files, which a folder the user may not write
+    // to cannot give; such a store is read as it stands in its file (written stores are
+    // checkpointed into it when their last writer closes).
+    if (sqlite3_exec(db_, "SELECT 1 FROM keys LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      std::string uri = "file:";
+      for (char c : dbPath) {
+        if (c == '%' || c == '?' || c == '#') {
+          static const char* hex = "0123456789ABCDEF";
+          uri += '%';
+          uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+          uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+          uri += c;
+        }
+      }
+      uri += "?immutable=1";
+      if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK) {
+        const std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("settings store " + dbPath + ": " + msg);
+      }
+    }
+    return;
+  }
   // Switching to WAL takes a brief exclusive lock; several processes starting together retry.
   for (int attempt = 0;; ++attempt) {
     const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

@@ -52,8 +52,10 @@ void StoreLittle(char* p, uint64_t v, size_t n) {
 }
 
 void ShowOpenFailure(const AutomationError& e, const std::string& path) {
-  common::CurrentPrompts().ShowMessage(e.Description() + "\n" + path, common::mb::Information,
-                                       "Error at " + e.Source());
+  // The platform's file errors name the path already; it is not said twice.
+  const std::string& text = e.Description();
+  common::CurrentPrompts().ShowMessage(text.find(path) == std::string::npos ? text + "\n" + path : text,
+                                       common::mb::Information, "Error at " + e.Source());
 }
 
 // Fails the way opening the file for output would, before anything is written.

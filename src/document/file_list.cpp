@@ -13,6 +13,11 @@ void AddReferencedFile(FileList& list, const std::string& path, const char* sour
   list.Add(path);
 }
 
+std::string FullFilePath(const std::string& folder, const std::string& text) {
+  if (text.empty() || text[0] == common::kPathSeparator || folder.empty()) return text;
+  return common::JoinPath(folder, text);
+}
+
 std::string RestoredName(const FileList& list, const std::string& path) {
   if (path.empty()) return path;
   std::string restored = list.FindNewFileName(path);

@@ -23,6 +23,9 @@ namespace zephra::document {
 // Adds a non-empty referenced path to the list after checking that it exists; a missing file
 // is error 53 with the given source and the path in the description. An empty path is skipped.
 void AddReferencedFile(FileList& list, const std::string& path, const char* source);
+// A referenced path as it is opened: text that is a full path (or empty), or that has no folder
+// to be taken from, as it stands; else joined to the folder.
+std::string FullFilePath(const std::string& folder, const std::string& text);
 // The restored name of a non-empty reference, or the reference itself when the list has none.
 std::string RestoredName(const FileList& list, const std::string& path);
 

@@ -143,6 +143,8 @@ void ZEPHistoryLog::Record(int16_t n, const std::string& sDir, SlideShow& oSlide
   timestamp_ = common::Now();
   status_ = sStat;
   tolerance_ = nTol;
+  // Saved into the history's folder, pictures named relative to the show's own folder are
+  // written as the full paths they lead to.
   oSlideShow.SaveToBinary(filename_);
 }
 

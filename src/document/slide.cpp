@@ -52,9 +52,13 @@ bool Slide::IsDCmdUsed(const std::string& sDCmdName) const {
   return std::any_of(icons_.begin(), icons_.end(), [&](const auto& i) { return i->Name() == sDCmdName; });
 }
 
-void Slide::BuildFileList(FileList& oFileList) const { AddReferencedFile(oFileList, pictureFile_, "Slide"); }
+void Slide::BuildFileList(FileList& oFileList) const { AddReferencedFile(oFileList, PicturePath(), "Slide"); }
 
-void Slide::UpdateFileList(const FileList& oFileList) { pictureFile_ = RestoredName(oFileList, pictureFile_); }
+void Slide::UpdateFileList(const FileList& oFileList) {
+  const std::string path = PicturePath();
+  const std::string restored = RestoredName(oFileList, path);
+  if (restored != path) pictureFile_ = restored;
+}
 
 void Slide::UpdateDigits(int16_t lDigits) {
   for (const auto& i : icons_) i->UpdateDigits(lDigits);

@@ -10,6 +10,7 @@
 #include "block_parser.h"
 #include "common/dispatch.h"
 #include "document_io.h"
+#include "file_list.h"
 #include "icon.h"
 #include "message_profile.h"
 
@@ -36,7 +37,12 @@ class Slide {
   void SetBackColor(int32_t v) { backColor_ = v; }
   int16_t HelpTopic() const { return helpTopic_; }
   void SetHelpTopic(int16_t v) { helpTopic_ = v; }
+  // The picture path as the show file holds it.
   const std::string& PictureFile() const { return pictureFile_; }
+  // The picture as it is drawn or archived: PictureFile joined to the show file's folder
+  // unless it is a full path (or there is no folder).
+  std::string PicturePath() const { return FullFilePath(folder_, pictureFile_); }
+  void SetFileFolder(std::string folder) { folder_ = std::move(folder); }
   // Checks a non-empty path first (at least 3 characters, a full path); a refused path is
   // reported in a message box and changes nothing. An accepted one resets the picture
   // position. Returns whether the path was taken.
@@ -62,9 +68,11 @@ class Slide {
   void InitializeSampleSet(int16_t nSampleSize);
   void CollectSampleSet(Slide& oAvg, const std::string& sLogFilename);
 
-  // The picture (when set) joins the archive's list; a missing one fails with error 53.
+  // The picture (when set, as PicturePath) joins the archive's list; a missing one fails with
+  // error 53.
   void BuildFileList(FileList& oFileList) const;
-  // The picture takes its restored name; its position on the slide stays as it was.
+  // The picture takes its restored name (its text stays when it was restored where it led
+  // already); its position on the slide stays as it was.
   void UpdateFileList(const FileList& oFileList);
 
   void LoadFromFile(BlockParser& parser);
@@ -80,6 +88,7 @@ class Slide {
   std::string name_;
   bool enabled_ = true;
   std::string pictureFile_;
+  std::string folder_;
   int32_t backColor_ = kButtonFaceColor;
   int16_t left_ = kDefaultLeft;
   int16_t top_ = kDefaultTop;

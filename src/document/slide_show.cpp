@@ -68,7 +68,9 @@ void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
   } else {
     Load(stream, isBinary);
   }
-  ResolvePictures(path);
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  SetFileFolder(common::ParentDirectory(ec ? path : abs.lexically_normal().string()));
 }
 
 void SlideShow::LoadFromMemory(std::string bytes) {
@@ -155,18 +157,16 @@ void SlideShow::LoadBinary(BinaryStream& s) {
   slides_.AddFromBinary(s, version);
 }
 
-void SlideShow::ResolvePictures(const std::string& showPath) {
-  std::string folder;
-  for (const auto& slide : slides_) {
-    const std::string& picture = slide->PictureFile();
-    if (picture.empty() || picture[0] == '/') continue;
-    if (folder.empty()) {
-      std::error_code ec;
-      const std::filesystem::path abs = std::filesystem::absolute(showPath, ec);
-      folder = common::ParentDirectory(ec ? showPath : abs.string());
-    }
-    slide->SetPictureFileUnchecked(common::JoinPath(folder, picture));
-  }
+void SlideShow::SetFileFolder(const std::string& folder) {
+  folder_ = folder.empty() ? folder : common::AddSeparator(folder);
+  for (const auto& slide : slides_) slide->SetFileFolder(folder_);
+}
+
+std::string SlideShow::HelpFilePath() const { return FullFilePath(folder_, helpFile_); }
+
+void SlideShow::MakeFilePathsFull() {
+  helpFile_ = HelpFilePath();
+  for (const auto& slide : slides_) slide->SetPictureFileUnchecked(slide->PicturePath());
 }
 
 std::string SlideShow::ToText() {
@@ -182,7 +182,18 @@ std::string SlideShow::ToText() {
   return out;
 }
 
+void SlideShow::TakeFolderOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  const std::string target = common::ParentDirectory(ec ? path : abs.lexically_normal().string());
+  // Written into another folder, a relative path would lead somewhere else: it is written as
+  // the full path it leads to. Saved where it came from, a show keeps its paths as they were.
+  if (!folder_.empty() && target != folder_) MakeFilePathsFull();
+  SetFileFolder(target);
+}
+
 void SlideShow::SaveToFile(const std::string& path) {
+  TakeFolderOf(path);
   common::WriteFileAtomically(path, ToText());
   binary_ = false;
 }
@@ -198,6 +209,7 @@ void SlideShow::WriteBinary(BinaryStream& s) {
 }
 
 void SlideShow::SaveToBinary(const std::string& path) {
+  TakeFolderOf(path);
   BinaryStream s(*profile_);
   s.OpenFile(path, true);
   WriteBinary(s);
@@ -273,12 +285,14 @@ bool SlideShow::IsDCmdUsed(const std::string& sDCmdName) const {
 }
 
 void SlideShow::BuildFileList(FileList& oFileList) const {
-  AddReferencedFile(oFileList, helpFile_, "SlideShow");
+  AddReferencedFile(oFileList, HelpFilePath(), "SlideShow");
   for (const auto& s : slides_) s->BuildFileList(oFileList);
 }
 
 void SlideShow::UpdateFileList(const FileList& oFileList) {
-  helpFile_ = RestoredName(oFileList, helpFile_);
+  const std::string help = HelpFilePath();
+  const std::string restored = RestoredName(oFileList, help);
+  if (restored != help) helpFile_ = restored;
   for (const auto& s : slides_) s->UpdateFileList(oFileList);
 }
 

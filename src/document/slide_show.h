@@ -72,15 +72,29 @@ class SlideShow {
   void MoveNextOutOfTol();
 
   // Adds the slides of the file to this show and takes its fields (call it on a new show).
-  // A picture path that is not a full path is taken relative to the file's folder. With
-  // bytesRead, the file's bytes are handed out too, for a caller that needs a second copy of
-  // the show without reading the file again.
+  // Picture and help paths keep the text the file holds; the file's folder becomes FileFolder,
+  // which paths that are not full paths are taken relative to when a file is drawn or archived.
+  // With bytesRead, the file's bytes are handed out too, for a caller that needs a second copy
+  // of the show without reading the file again.
   void LoadFromFile(const std::string& path, std::string* bytesRead = nullptr);
-  // The same from bytes in memory; relative picture paths stay as they are.
+  // The same from bytes in memory; there is no file folder.
   void LoadFromMemory(std::string bytes);
-  // Writes the text form; Binary becomes false.
+  // The folder relative picture and help paths are taken from (ending in a separator), or empty.
+  const std::string& FileFolder() const { return folder_; }
+  // Sets it for the show and every slide (an import restoring the show elsewhere names the
+  // folder it came from).
+  void SetFileFolder(const std::string& folder);
+  // The help file as it is opened or archived: HelpFile joined to FileFolder unless it is a
+  // full path.
+  std::string HelpFilePath() const;
+  // Turns every relative picture and help path into the full path it leads to, for a copy of
+  // the show kept away from its folder (a run logged to a history).
+  void MakeFilePathsFull();
+  // Writes the text form; Binary becomes false. Saved into another folder than FileFolder, the
+  // relative picture and help paths are written as the full paths they lead to; the file's
+  // folder becomes FileFolder.
   void SaveToFile(const std::string& path);
-  // Writes the binary form; Binary becomes true.
+  // Writes the binary form, with the same rule for paths; Binary becomes true.
   void SaveToBinary(const std::string& path);
   // The text form's bytes, exactly as SaveToFile writes them.
   std::string ToText();
@@ -108,25 +122,27 @@ class SlideShow {
   bool IsDCmdUsed(const std::string& sDCmdName) const;
 
   // The editor's archive: adds the help file (when set) and then every slide's picture to the
-  // list. A referenced file that does not exist fails with error 53 before the list is used.
+  // list, each as the full path it leads to (HelpFilePath, Slide::PicturePath). A referenced
+  // file that does not exist fails with error 53 before the list is used.
   void BuildFileList(FileList& oFileList) const;
   // After an import: the help file and every picture take the name the list restored them
-  // under. A reference the list does not hold is kept, so a show never loses a picture to an
-  // archive that left it out.
+  // under. A reference the list does not hold, or restored where it led already, keeps its
+  // text, so a show never loses a picture to an archive that left it out.
   void UpdateFileList(const FileList& oFileList);
 
  private:
   void Load(BinaryStream& stream, bool isBinary);
   void LoadText(BlockParser& parser);
   void LoadBinary(BinaryStream& stream);
+  void TakeFolderOf(const std::string& path);
   void WriteBinary(BinaryStream& stream);
-  void ResolvePictures(const std::string& showPath);
 
   const MessageProfile* profile_;
   std::string name_;
   std::string description_;
   std::string customer_;
   std::string helpFile_;
+  std::string folder_;
   int16_t helpTopic_ = 0;
   std::string partProgram_;
   SlideCollection slides_;

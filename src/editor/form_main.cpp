@@ -472,6 +472,8 @@ void FormMain::RestoreSnapshot(const Snapshot& s) {
   try {
     auto show = std::make_shared<document::SlideShow>(document::kEditorMessages);
     show->LoadFromMemory(s.bytes);
+    // Relative picture paths keep leading where they led before the change.
+    if (doc_) show->SetFileFolder(doc_->FileFolder());
     doc_ = show;
     current_ = s.slide;
     RefreshSlide();
@@ -678,9 +680,9 @@ void FormMain::FileExport() {
   int64_t total = 0;
   try {
     for (const auto& slide : doc_->Slides()) {
-      if (!slide->PictureFile().empty()) total += QFileInfo(QString::fromStdString(slide->PictureFile())).size();
+      if (!slide->PictureFile().empty()) total += QFileInfo(QString::fromStdString(slide->PicturePath())).size();
     }
-    if (!doc_->HelpFile().empty()) total += QFileInfo(QString::fromStdString(doc_->HelpFile())).size();
+    if (!doc_->HelpFile().empty()) total += QFileInfo(QString::fromStdString(doc_->HelpFilePath())).size();
     total += QFileInfo(QString::fromStdString(workingFile_)).size();
     progress->setRange(0, 1000);
     int64_t done = 0;
@@ -906,7 +908,7 @@ void FormMain::BackClear() {
 
 void FormMain::BackEdit() {
   if (!view_->CurrentSlide()) return;
-  const std::string picture = view_->BackgroundPicture();
+  const std::string picture = view_->CurrentSlide()->PicturePath();
   if (picture.empty()) return;
   pictureEditor_->Open(picture);
 }

@@ -27,6 +27,7 @@
 #include "common/paths.h"
 #include "common/prompts.h"
 #include "common/string_res.h"
+#include "document/file_list.h"
 #include "document/view/slide_view.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_support.h"
@@ -637,7 +638,8 @@ bool FormProperties::eventFilter(QObject* watched, QEvent* event) {
 
 void FormProperties::accept() {
   const std::string help = txtHelpFile_->text().toStdString();
-  if (!help.empty() && !common::FileExists(help)) {
+  // A help file named relative to the show's folder is looked for there.
+  if (!help.empty() && !common::FileExists(document::FullFilePath(show_->FileFolder(), help))) {
     common::CurrentPrompts().StandardMessage(common::GetMessage(msg::HelpFileMissing), common::mb::Exclamation,
                                              common::GetMessage(msg::EditorTitle));
     return;

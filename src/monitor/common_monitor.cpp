@@ -652,7 +652,7 @@ void CommonMonitor::ButtonClick(const std::string& key) {
       PrintScreen();
     } else if (key == "Help") {
       document::SlideShow* show = ShowOfView();
-      const std::string file = show ? common::HelpFileForName(show->HelpFile()) : std::string();
+      const std::string file = show ? common::HelpFileForName(show->HelpFilePath()) : std::string();
       if (!file.empty() && common::FileExists(file)) {
         const int32_t topic = show->ActiveHelpTopic();
         common::gui::ShowHelpFileTopic(window_, file, topic > 0 ? topic : 0);

@@ -52,8 +52,16 @@ int RunInfo(Arguments& args) {
 int RunImport(Arguments& args) {
   const std::string mode = TakeOption(args, "--overwrite").value_or("ask");
   const bool replaceShow = TakeFlag(args, "--replace-show");
+  const auto intoOption = TakeOption(args, "--into");
   RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("archive import takes one ARCHIVE");
+  std::string into;
+  if (intoOption) {
+    if (intoOption->empty()) throw UsageError("--into needs a folder");
+    // The show refers to its files by full paths, so a folder given relative to the current one
+    // is made full first.
+    into = std::filesystem::absolute(*intoOption).lexically_normal().string();
+  }
   std::unique_ptr<editor::OverwriteQuestion> question;
   if (mode == "ask") {
     common::SetPrompts(std::make_shared<common::ConsolePrompts>(true));
@@ -68,7 +76,7 @@ int RunImport(Arguments& args) {
   editor::ImportQuestions questions;
   questions.overwrite = question.get();
   questions.replaceShow = [replaceShow](const std::string&) { return replaceShow; };
-  const editor::ImportResult result = editor::ImportArchive(args[0], questions);
+  const editor::ImportResult result = editor::ImportArchive(args[0], questions, into);
   std::cout << "slide show: " << result.showFile << '\n';
   for (const editor::FileData& item : result.files) {
     std::cout << "file: " << item.OriginalFileName() << " -> " << item.NewFileName() << '\n';
@@ -91,7 +99,8 @@ const CommandRegistrar registrar(
     "archive", "pack a slide show with its files into an archive, list and restore archives",
     "usage: zephra archive [--lang LCID] export SHOW ARCHIVE [--comment TEXT]\n"
     "       zephra archive [--lang LCID] info ARCHIVE\n"
-    "       zephra archive [--lang LCID] import ARCHIVE [--overwrite ask|all|none] [--replace-show]\n\n"
+    "       zephra archive [--lang LCID] import ARCHIVE [--overwrite ask|all|none] [--replace-show]\n"
+    "                                          [--into DIR]\n\n"
     "  export  writes ARCHIVE with the slide-show file SHOW as it is on disk, its help file and\n"
     "          every slide's picture. A missing file stops the export before ARCHIVE is touched;\n"
     "          ARCHIVE replaces an old file only once it is complete.\n"
@@ -102,11 +111,15 @@ const CommandRegistrar registrar(
     "          ask (the default) asks on the terminal, all replaces every one, none keeps every\n"
     "          one and restores under a free 'Copy(n) of NAME' beside it. An existing slide-show\n"
     "          file is replaced only with --replace-show; otherwise the import stops, exit 1.\n"
-    "          Prints 'slide show: PATH', then 'file: RECORDED -> RESTORED' per file.\n\n"
-    "An archive is checked whole before anything is restored: one that is damaged, or that\n"
-    "names a path that is not a full path, holds a '.' or '..' folder or control characters,\n"
-    "fails with error 1005 or 62 and nothing is written. A failure later on leaves every\n"
-    "existing file as it was.\n",
+    "          With --into DIR the show and its files are restored below DIR instead, keeping\n"
+    "          their layout below the deepest folder that held them all, and the show refers to\n"
+    "          the new places. Prints 'slide show: PATH', then 'file: RECORDED -> RESTORED' per\n"
+    "          file.\n\n"
+    "An archive is checked whole before anything is restored: one that is damaged, that names\n"
+    "a path that is not a full path, holds a '.' or '..' folder or control characters, or that\n"
+    "holds a file its slide show does not refer to (its help file and pictures), fails with\n"
+    "error 1005 or 62 and nothing is written. A failure later on leaves every existing file as\n"
+    "it was.\n",
     RunArchive);
 
 }  // namespace

@@ -76,7 +76,7 @@ int RunDocRender(Arguments& args) {
   EnsureGuiApplication(true);
   graphics::RegisterGraphicsComponents(false);
   // The slide's picture is an input too.
-  common::RefuseOutputOverInput(args[1], {show.Slides().Item(slide)->PictureFile()}, "doc render");
+  common::RefuseOutputOverInput(args[1], {show.Slides().Item(slide)->PicturePath()}, "doc render");
   const QImage image = document::RenderSlide(show, slide, size, view);
   QByteArray png;
   QBuffer buffer(&png);

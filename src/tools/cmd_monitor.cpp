@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <climits>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -41,18 +42,6 @@ using common::Dispatch;
 using common::Variant;
 namespace h = common::host;
 namespace ev = common::events;
-
-int32_t WholeNumber(const std::optional<std::string>& text, const char* name, int32_t fallback, int32_t least) {
-  if (!text) return fallback;
-  int32_t n = 0;
-  try {
-    n = Variant(*text).ToLong();
-  } catch (const AutomationError&) {
-    throw UsageError(std::string(name) + " needs a whole number");
-  }
-  if (n < least) throw UsageError(std::string(name) + " must be at least " + std::to_string(least));
-  return n;
-}
 
 // The context the shell's context manager would be: it prints every event posted to it and
 // passes messages between the monitors.
@@ -120,9 +109,12 @@ int RunMonitor(Arguments& args) {
   const auto paceOption = TakeOption(args, "--pace-ms");
   const auto shotOption = TakeOption(args, "--screenshot");
   const bool print = TakeFlag(args, "--print");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("monitor takes one PROGRAM");
-  const int32_t runs = WholeNumber(runsOption, "--runs", 1, 0);
-  const int32_t pace = WholeNumber(paceOption, "--pace-ms", 0, 0);
+  const auto runs = static_cast<int32_t>(WholeNumberOption(runsOption, "--runs", 1, 0, INT32_MAX));
+  const auto pace = static_cast<int32_t>(WholeNumberOption(paceOption, "--pace-ms", 0, 0, INT32_MAX));
+  // Every whole number a double holds exactly.
+  const int64_t seed = WholeNumberOption(seedOption, "--seed", 0, 0, 9007199254740992);
 
   std::string show;
   if (showOption) {
@@ -146,7 +138,7 @@ int RunMonitor(Arguments& args) {
       common::RegEntry reg;
       if (reg.TestKey(common::kUserKey)) {
         reg.OpenKey(common::kUserKey);
-        max = common::GetIntegerField(reg.GetString("HistoryMaxParts"), 0, document::kDefaultHistoryMax);
+        max = document::HistoryMaximumSetting(reg.GetString("HistoryMaxParts"));
       }
     } catch (const AutomationError&) {
     }
@@ -178,7 +170,7 @@ int RunMonitor(Arguments& args) {
   host->PutByName("ExecutionDelay", Variant(pace));
   auto programs = host->Get(h::app::PartPrograms).ToObject();
   auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
-  if (seedOption) program->PutByName("Seed", Variant(*seedOption));
+  if (seedOption) program->PutByName("Seed", Variant(static_cast<double>(seed)));
 
   auto context = std::make_shared<RecordingContext>();
   context->program = program;

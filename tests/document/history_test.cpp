@@ -294,8 +294,8 @@ TEST_F(History, ARunInterruptedAtAnyStepLeavesTheIndexAndItsFilesConsistent) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << c.step;
+    // Whether or not the step came, the folder must be consistent.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.step << " never came";
     EXPECT_EQ(CheckIndexAgainstFiles(folder.Path()), c.expected) << c.max << " " << c.step;
     // The next run finds the folder usable and logs normally.
     ZEPHistory next = Open(folder.Path(), c.max);

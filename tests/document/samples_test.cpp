@@ -52,7 +52,7 @@ TEST_F(Samples, EveryValueOfTheSampleShowsTakesAResultOfTheSampleProgram) {
     int values = 0;
     for (const auto& slide : show.Slides()) {
       if (!slide->PictureFile().empty()) {
-        EXPECT_TRUE(common::FileExists(slide->PictureFile())) << slide->PictureFile();
+        EXPECT_TRUE(common::FileExists(slide->PicturePath())) << slide->PicturePath();
       }
       for (const auto& icon : slide->Icons()) {
         for (const auto& v : icon->Values()) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "common/automation_error.h"
@@ -331,16 +333,53 @@ TEST_F(SlideShowText, TheEditorAndTheMonitorUseTheirOwnMessageNumbers) {
   common::SetLanguage(common::kLanguageEnglish);
 }
 
-TEST_F(SlideShowText, RelativePicturePathsAreTakenFromTheShowsFolder) {
+TEST_F(SlideShowText, RelativePicturePathsAreTakenFromTheShowsFolderAndKeptAsWritten) {
   zephra::testing::TempDir dir;
-  const std::string path = dir.Write("shows/a.zep", Crlf({"BLOCK SlideShow", "BLOCK Slide", "GRAPHIC=pictures/f.svg",
-                                                          "END", "BLOCK Slide", "GRAPHIC=/abs/g.svg", "END",
-                                                          "BLOCK Slide", "END", "END"}));
+  const std::string path =
+      dir.Write("shows/a.zep", Crlf({"BLOCK SlideShow", "HELPFILE=help/a.chm", "BLOCK Slide", "GRAPHIC=pictures/f.svg",
+                                     "END", "BLOCK Slide", "GRAPHIC=/abs/g.svg", "END", "BLOCK Slide", "END",
+                                     "BLOCK Slide", "GRAPHIC=C:\\Pictures\\part.wmf", "END", "END"}));
   SlideShow show(document::kMonitorMessages);
   show.LoadFromFile(path);
+  EXPECT_EQ(show.FileFolder(), dir.Path() + "/shows/");
+  struct Case {
+    int slide;
+    std::string text, drawn;
+  };
+  const Case cases[] = {
+      {1, "pictures/f.svg", dir.Path() + "/shows/pictures/f.svg"},
+      {2, "/abs/g.svg", "/abs/g.svg"},
+      {3, "", ""},
+      {4, "C:\\Pictures\\part.wmf", dir.Path() + "/shows/C:\\Pictures\\part.wmf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show.Slides().Item(c.slide)->PictureFile(), c.text) << c.slide;
+    EXPECT_EQ(show.Slides().Item(c.slide)->PicturePath(), c.drawn) << c.slide;
+  }
+  EXPECT_EQ(show.HelpFile(), "help/a.chm");
+  EXPECT_EQ(show.HelpFilePath(), dir.Path() + "/shows/help/a.chm");
+
+  // Saving, in either form, writes the paths back as they were read.
+  show.SaveToBinary(dir.File("shows/b.zpx"));
+  SlideShow binary(document::kMonitorMessages);
+  binary.LoadFromFile(dir.File("shows/b.zpx"));
+  binary.SaveToFile(dir.File("shows/c.zep"));
+  const std::string text = zephra::testing::ReadAll(dir.File("shows/c.zep"));
+  for (const char* line : {"\tHELPFILE=help/a.chm\r\n", "\t\tGRAPHIC=pictures/f.svg\r\n",
+                           "\t\tGRAPHIC=C:\\Pictures\\part.wmf\r\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  // Saved into another folder, the relative paths are written as the full paths they lead to.
+  std::filesystem::create_directories(dir.File("other"));
+  binary.SaveToFile(dir.File("other/d.zep"));
+  const std::string moved = zephra::testing::ReadAll(dir.File("other/d.zep"));
+  EXPECT_NE(moved.find("\t\tGRAPHIC=" + dir.Path() + "/shows/pictures/f.svg\r\n"), std::string::npos) << moved;
+  EXPECT_NE(moved.find("\t\tGRAPHIC=/abs/g.svg\r\n"), std::string::npos) << moved;
+  EXPECT_EQ(binary.FileFolder(), dir.Path() + "/other/");
+  // A copy kept elsewhere takes the full paths.
+  show.MakeFilePathsFull();
   EXPECT_EQ(show.Slides().Item(1)->PictureFile(), dir.Path() + "/shows/pictures/f.svg");
-  EXPECT_EQ(show.Slides().Item(2)->PictureFile(), "/abs/g.svg");
-  EXPECT_EQ(show.Slides().Item(3)->PictureFile(), "");
+  EXPECT_EQ(show.HelpFile(), dir.Path() + "/shows/help/a.chm");
 }
 
 TEST_F(SlideShowText, AMissingFileIsReportedAndFailsWithTheFileError) {
@@ -355,7 +394,8 @@ TEST_F(SlideShowText, AMissingFileIsReportedAndFailsWithTheFileError) {
   ASSERT_EQ(Prompts().Records().size(), 1u);
   EXPECT_EQ(Prompts().Records()[0].title, "Error at BinaryStream.OpenFile");
   EXPECT_EQ(Prompts().Records()[0].options, common::mb::Information);
-  EXPECT_NE(Prompts().Records()[0].text.find("\n" + dir.File("none.zep")), std::string::npos);
+  // The file error names the path; it is not repeated.
+  EXPECT_EQ(Prompts().Records()[0].text, "File not found: " + dir.File("none.zep"));
 }
 
 TEST_F(SlideShowText, SavingReplacesTheFileOnlyWhenTheNewContentIsComplete) {

@@ -52,7 +52,7 @@ class ArchiveImportTest : public zt::ArchiveTest {
   std::vector<std::string> Pictures() {
     std::vector<std::string> out;
     const auto show = RestoredShow();
-    for (const auto& s : show->Slides()) out.push_back(s->PictureFile());
+    for (const auto& s : show->Slides()) out.push_back(s->PicturePath());
     return out;
   }
 
@@ -77,6 +77,8 @@ TEST_F(ArchiveImportTest, RestoresEveryFileWhereItWasRecorded) {
     EXPECT_EQ(ReadAll(show_).rfind("ZEPFILE", 0) == 0, binary);
     EXPECT_EQ(RestoredShow()->HelpFile(), help_);
     EXPECT_EQ(Pictures(), (std::vector<std::string>{pics_[0], pics_[1], pics_[0], pics_[2], pics_[3]}));
+    // Restored where they led, the relative references keep their text.
+    EXPECT_EQ(RestoredShow()->Slides().Item(1)->PictureFile(), "pics/a.bmp");
     EXPECT_EQ(ReadAll(help_), "help");
     EXPECT_EQ(ReadAll(pics_[3]), "d");
     // The archive, two folders and the six restored files: no temporary files are left behind.
@@ -242,7 +244,7 @@ TEST_F(ArchiveImportTest, AFailureMidwayLeavesEveryFileAsItWas) {
   const std::string d = dir_.Path();
   dir_.Write("keep.bmp", "old keep");
   dir_.Write("blocker", "a file where a folder is needed");
-  const std::string showText = zt::ShowText("", {d + "/keep.bmp", d + "/new/deeper/x.bmp"});
+  const std::string showText = zt::ShowText("", {d + "/keep.bmp", d + "/new/deeper/x.bmp", d + "/blocker/y.bmp"});
   FixedOverwriteAnswer yesToAll(OverwriteAnswer::YesToAll);
   const struct {
     std::string show;
@@ -260,6 +262,62 @@ TEST_F(ArchiveImportTest, AFailureMidwayLeavesEveryFileAsItWas) {
     EXPECT_EQ(ErrorOf([&] { editor::ImportArchive(archive, ImportQuestions{&yesToAll, {}}); }).Number(), c.number);
     EXPECT_EQ(Tree(), before);
   }
+}
+
+TEST_F(ArchiveImportTest, AnEntryTheShowDoesNotReferToRestoresNothing) {
+  const std::string d = dir_.Path();
+  // The show refers to its help file and one picture, relative to its folder and in full.
+  const std::string show = zt::ShowText("help.html", {"pics/p.bmp", d + "/shared/q.bmp"});
+  const struct {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string foreign;  // the entry named in the error; empty: the archive is restored
+  } cases[] = {
+      {{{d + "/shows/help.html", "H"}, {d + "/shows/pics/p.bmp", "P"}, {d + "/shared/q.bmp", "Q"}}, ""},
+      {{{d + "/shows/pics/p.bmp", "P"}}, ""},  // an archive may hold less than the show names
+      {{{d + "/shows/pics/p.bmp", "P"}, {d + "/.profile", "evil"}}, d + "/.profile"},
+      {{{d + "/pics/p.bmp", "P"}}, d + "/pics/p.bmp"},  // relative to another folder
+  };
+  FixedOverwriteAnswer yesToAll(OverwriteAnswer::YesToAll);
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_.File("shows"));
+    std::filesystem::remove_all(dir_.File("shared"));
+    const std::string archive = dir_.Write("a.exp", ArchiveBytes::Archive(d + "/shows/s.zep", show, c.files));
+    const auto before = Tree();
+    if (c.foreign.empty()) {
+      EXPECT_NO_THROW(editor::ImportArchive(archive, ImportQuestions{&yesToAll, {}}));
+      for (const auto& [path, bytes] : c.files) EXPECT_EQ(ReadAll(path), bytes);
+      // References restored where they led keep their text.
+      EXPECT_NE(ReadAll(d + "/shows/s.zep").find("\t\tGRAPHIC=pics/p.bmp\r\n"), std::string::npos);
+      continue;
+    }
+    const auto e = ErrorOf([&] { editor::ImportArchive(archive, ImportQuestions{&yesToAll, {}}); });
+    EXPECT_EQ(e.Number(), 1005) << c.foreign;
+    EXPECT_EQ(e.Description(), "The archive " + archive + " is not restored: it holds " + c.foreign +
+                                   ", a file its slide show does not refer to.");
+    EXPECT_EQ(Tree(), before) << c.foreign;
+  }
+}
+
+TEST_F(ArchiveImportTest, IntoAFolderKeepsTheLayoutAndReferstoTheNewPlaces) {
+  MakeArchive();
+  const std::string target = dir_.File("elsewhere/restored");
+  const editor::ImportResult r = editor::ImportArchive(archive_, {}, target);
+  // Everything lay below part/: the layout below it is kept.
+  EXPECT_EQ(r.showFile, target + "/part.zep");
+  EXPECT_EQ(r.files.FindNewFileName(pics_[1]), target + "/pics/b.bmp");
+  EXPECT_EQ(ReadAll(target + "/pics/d.bmp"), "d");
+  EXPECT_EQ(ReadAll(target + "/help.html"), "help");
+  // The files at the recorded places are untouched.
+  EXPECT_EQ(ReadAll(pics_[3]), "old d");
+  document::SlideShow back(document::MessageProfile::Editor());
+  back.LoadFromFile(r.showFile);
+  EXPECT_EQ(back.HelpFile(), target + "/help.html");
+  std::vector<std::string> pictures;
+  for (const auto& s : back.Slides()) pictures.push_back(s->PicturePath());
+  EXPECT_EQ(pictures, (std::vector<std::string>{target + "/pics/a.bmp", target + "/pics/b.bmp", target + "/pics/a.bmp",
+                                                target + "/pics/c.bmp", target + "/pics/d.bmp"}));
+  EXPECT_EQ(editor::ImportPlace("/a/b/c.bmp", "/a/", ""), "/a/b/c.bmp");
+  EXPECT_EQ(editor::ImportPlace("/a/b/c.bmp", "/a/", "/x/"), "/x/b/c.bmp");
 }
 
 TEST_F(ArchiveImportTest, CopyNamesCountOnPastAThousand) {

@@ -49,7 +49,21 @@ TEST_F(ToolArchive, ExportListsAndRestoresAShowWithItsFiles) {
   EXPECT_EQ(ReadAll(pic_), std::string(16385, 'a'));
   const std::string showText = ReadAll(show_);
   EXPECT_NE(showText.find("\tHELPFILE=" + help_ + "\r\n"), std::string::npos);
-  EXPECT_NE(showText.find("\t\tGRAPHIC=" + pic_ + "\r\n"), std::string::npos);
+  // Restored where it led, the picture keeps the path the show gave it.
+  EXPECT_NE(showText.find("\t\tGRAPHIC=pics/a.bmp\r\n"), std::string::npos);
+
+  // Into another folder (given relative to the current one): the layout below part/ is kept
+  // and the show refers to the new places.
+  const std::string into = std::filesystem::relative(home_.File("moved")).string();
+  const auto moved = RunTool({"archive", "import", archive_, "--into", into}, h_);
+  EXPECT_EQ(moved.exitCode, 0) << moved.err;
+  const std::string m = h_ + "/moved";
+  EXPECT_EQ(moved.out, "slide show: " + m + "/part.zep\nfile: " + help_ + " -> " + m + "/help.html\nfile: " + pic_ +
+                           " -> " + m + "/pics/a.bmp\n");
+  const std::string movedText = ReadAll(m + "/part.zep");
+  EXPECT_NE(movedText.find("\tHELPFILE=" + m + "/help.html\r\n"), std::string::npos) << movedText;
+  EXPECT_NE(movedText.find("\t\tGRAPHIC=" + m + "/pics/a.bmp\r\n"), std::string::npos) << movedText;
+  EXPECT_EQ(ReadAll(m + "/pics/a.bmp"), std::string(16385, 'a'));
 }
 
 TEST_F(ToolArchive, ExistingFilesAreKeptReplacedOrAskedFor) {
@@ -82,7 +96,7 @@ TEST_F(ToolArchive, ExistingFilesAreKeptReplacedOrAskedFor) {
   const auto all = RunTool({"archive", "import", archive_, "--overwrite", "all", "--replace-show"}, h_);
   EXPECT_EQ(all.exitCode, 0) << all.err;
   EXPECT_EQ(ReadAll(pic_), std::string(16385, 'a'));
-  EXPECT_NE(ReadAll(show_).find("\t\tGRAPHIC=" + pic_ + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(show_).find("\t\tGRAPHIC=pics/a.bmp\r\n"), std::string::npos);
   EXPECT_EQ(ReadAll(show_).find("Copy("), std::string::npos);
 }
 

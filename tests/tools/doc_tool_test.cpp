@@ -27,6 +27,8 @@ TEST(ToolDoc, CatReproducesFilesWrittenByTheSuiteAndConvertRoundTrips) {
     EXPECT_EQ(cat.exitCode, 0);
     EXPECT_EQ(cat.err, "");
     EXPECT_EQ(cat.out, ReadAll(text)) << sample;  // byte for byte, CR LF and tabs
+    // Written into another folder, the sample's relative picture paths become the full paths
+    // they lead to, so the copy still shows its pictures.
     EXPECT_NE(cat.out.find("\r\n\t\tGRAPHIC=/"), std::string::npos);
 
     ASSERT_EQ(RunTool({"doc", "convert", text, binary, "--binary"}).exitCode, 0);

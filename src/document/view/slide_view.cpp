@@ -418,7 +418,7 @@ void SlideView::LoadPicture() {
   pictureNeedsLoading_ = false;
   ReleasePicture();
   if (!slide_) return;
-  const std::string file = slide_->PictureFile();
+  const std::string file = slide_->PicturePath();
   const PictureKind kind = KindOfPicture(file);
   if (kind == PictureKind::None) {
     ComputePictureRect();

@@ -115,10 +115,37 @@ bool AskReplaceShow(const std::string& showFile) {
 
 }  // namespace
 
-ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions& questions) {
+std::string CommonFolder(const ArchiveListing& listing) {
+  std::string root = common::ParentDirectory(listing.name);
+  for (const ArchiveEntry& entry : listing.files) {
+    const std::string folder = common::ParentDirectory(entry.path);
+    size_t n = 0;
+    while (n < root.size() && n < folder.size() && root[n] == folder[n]) ++n;
+    // Back to the last separator both share.
+    while (n > 0 && root[n - 1] != common::kPathSeparator) --n;
+    root.resize(n);
+  }
+  return root;
+}
+
+std::string ImportPlace(const std::string& recorded, const std::string& root, const std::string& intoFolder) {
+  if (intoFolder.empty()) return recorded;
+  return common::AddSeparator(intoFolder) + recorded.substr(root.size());
+}
+
+ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions& questions,
+                           const std::string& intoFolder) {
   const ArchiveListing listing = ListArchive(archivePath);
   CheckArchivePaths(listing, archivePath);
-  const std::string& showFile = listing.name;
+  // Paths are checked full and free of "." and ".." folders, so every one lies below the root.
+  const std::string root = CommonFolder(listing);
+  const auto place = [&](const std::string& recorded) { return ImportPlace(recorded, root, intoFolder); };
+  const std::string showFile = place(listing.name);
+  // Nothing restored may replace the archive itself.
+  common::RefuseOutputOverInput(showFile, {archivePath}, ExportFile::kReadSource);
+  for (const ArchiveEntry& entry : listing.files) {
+    common::RefuseOutputOverInput(place(entry.path), {archivePath}, ExportFile::kReadSource);
+  }
   if (common::FileExists(showFile)) {
     const bool replace = questions.replaceShow ? questions.replaceShow(showFile) : AskReplaceShow(showFile);
     if (!replace) {
@@ -132,7 +159,7 @@ ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions
 
   ExportFile archive;
   archive.OpenForRead(archivePath);
-  if (archive.Name() != showFile) {
+  if (archive.Name() != listing.name) {
     // Changed since it was checked: nothing is restored from it.
     throw AutomationError(archive_error::NotAnArchive, ExportFile::kReadSource,
                           common::FormatMessage(archive_msg::NotAnArchive, {Variant(archivePath)}));
@@ -147,10 +174,27 @@ ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions
   // once it is in place.
   document::SlideShow show(document::MessageProfile::Editor());
   show.LoadFromFile(showBytes.TemporaryPath());
+  // Its references lead where they led when it was exported.
+  show.SetFileFolder(common::ParentDirectory(listing.name));
+
+  // An archive restores the show's own files and nothing else: an entry the show does not refer
+  // to could be any file on the machine.
+  std::set<std::string> referenced;
+  if (!show.HelpFile().empty()) referenced.insert(show.HelpFilePath());
+  for (const auto& slide : show.Slides()) {
+    if (!slide->PictureFile().empty()) referenced.insert(slide->PicturePath());
+  }
+  for (const ArchiveEntry& entry : listing.files) {
+    if (!referenced.count(entry.path)) {
+      throw AutomationError(archive_error::NotAnArchive, ExportFile::kReadSource,
+                            common::FormatMessage(archive_msg::NotReferenced, {Variant(EscapeControls(archivePath)),
+                                                                               Variant(EscapeControls(entry.path))}));
+    }
+  }
 
   ImportResult result;
   result.showFile = showFile;
-  result.files.Import(archive, overwrite, restore);
+  result.files.Import(archive, overwrite, restore, place);
   archive.FileClose();
 
   show.UpdateFileList(result.files);

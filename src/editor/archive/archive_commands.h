@@ -68,9 +68,20 @@ struct ImportResult {
 
 // Restores an archive: the slide-show file to the path recorded in it, every file to its
 // recorded path or a "Copy(n) of" name beside it, and the show, rewritten to refer to the
-// restored names, in the form it had. The archive is checked whole before anything is written
-// (ListArchive, CheckArchivePaths); declining to replace the show is error 58 and writes
-// nothing; any other failure leaves every existing file as it was.
-ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions& questions = {});
+// restored names, in the form it had. Only the files the show refers to (its help file and
+// pictures, taken relative to the show's recorded folder where they are not full paths) are
+// restored: any other entry is error 1005 naming it. The archive is checked whole before
+// anything is written (ListArchive, CheckArchivePaths); declining to replace the show is error
+// 58 and writes nothing; any other failure leaves every existing file as it was.
+// With intoFolder, the show and its files are restored below that folder instead, keeping
+// their layout below the deepest folder holding all of them, and the show refers to the new
+// places.
+ImportResult ImportArchive(const std::string& archivePath, const ImportQuestions& questions = {},
+                           const std::string& intoFolder = {});
+// Where an import into intoFolder puts a recorded path (the recorded path itself when
+// intoFolder is empty): below it, as the path stands below root.
+std::string ImportPlace(const std::string& recorded, const std::string& root, const std::string& intoFolder);
+// The deepest folder (ending in a separator) that holds the show and every entry of a listing.
+std::string CommonFolder(const ArchiveListing& listing);
 
 }  // namespace zephra::editor

@@ -34,6 +34,7 @@ inline constexpr int32_t ShowExists = 31240;       // slide-show path
 inline constexpr int32_t SameForAll = 31241;
 inline constexpr int32_t NotStorable = 31242;      // path
 inline constexpr int32_t ArchiveIsMember = 31243;  // archive path
+inline constexpr int32_t NotReferenced = 31901;    // archive path, path
 }  // namespace archive_msg
 
 }  // namespace zephra::editor

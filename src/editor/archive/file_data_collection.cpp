@@ -64,7 +64,8 @@ OverwriteAnswer AskSafely(OverwriteQuestion& question, const std::string& path) 
 
 }  // namespace
 
-void FileDataCollection::Import(ExportFile& archive, OverwriteQuestion& question, RestoreTransaction& restore) {
+void FileDataCollection::Import(ExportFile& archive, OverwriteQuestion& question, RestoreTransaction& restore,
+                                const std::function<std::string(const std::string&)>& place) {
   Clear();
   bool overwrite = false;
   bool askAgain = true;
@@ -83,14 +84,15 @@ void FileDataCollection::Import(ExportFile& archive, OverwriteQuestion& question
       throw AutomationError(archive_error::NotAnArchive, ExportFile::kReadSource,
                             common::FormatMessage(archive_msg::Duplicate, {Variant(archive.Path()), Variant(stored)}));
     }
-    restore.MakeFolders(common::ParentDirectory(stored));
-    std::string target = stored;
-    if (restore.IsTaken(stored)) {
+    const std::string placed = place ? place(stored) : stored;
+    restore.MakeFolders(common::ParentDirectory(placed));
+    std::string target = placed;
+    if (restore.IsTaken(placed)) {
       // Never replace a file this import has just restored.
-      target = restore.FreeCopyName(stored);
-    } else if (common::FileExists(stored)) {
-      if (askAgain) ApplyOverwriteAnswer(AskSafely(question, stored), overwrite, askAgain);
-      if (!overwrite) target = restore.FreeCopyName(stored);
+      target = restore.FreeCopyName(placed);
+    } else if (common::FileExists(placed)) {
+      if (askAgain) ApplyOverwriteAnswer(AskSafely(question, placed), overwrite, askAgain);
+      if (!overwrite) target = restore.FreeCopyName(placed);
     }
     restore.Stage(archive, target);
     Append(FileData(stored, target));

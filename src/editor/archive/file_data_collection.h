@@ -3,6 +3,7 @@
 // each path as the show refers to it and, after an import, the path it was restored to.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,8 +51,10 @@ class FileDataCollection : public document::FileList {
   // Reads the entries back (the collection is emptied first) and restores each file through
   // the transaction: to its recorded path, or, when a file exists there and the question keeps
   // it, to the first free "Copy(n) of" name in the same folder. The archive must hold only
-  // paths that may be restored (error 1005 otherwise).
-  void Import(ExportFile& archive, OverwriteQuestion& question, RestoreTransaction& restore);
+  // paths that may be restored (error 1005 otherwise). place, when given, names where a
+  // recorded path is restored instead of itself.
+  void Import(ExportFile& archive, OverwriteQuestion& question, RestoreTransaction& restore,
+              const std::function<std::string(const std::string&)>& place = {});
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
