@@ -249,6 +249,11 @@ TEST_F(MainMenuTest, ExitAsksForTheCodeAndAWrongOneKeepsTheShell) {
   auto type = [](std::vector<const char*> keys) {
     WhenShown<shell::FormKeypad>([keys](shell::FormKeypad* k) {
       EXPECT_TRUE(k->Secure());
+      auto* menu = qobject_cast<FormMainMenu*>(k->parentWidget());
+      ASSERT_NE(menu, nullptr);
+      // The menu stays as it was behind the keypad.
+      EXPECT_TRUE(Cell(menu, 1)->isVisible());
+      EXPECT_FALSE(Cell(menu, 1)->grab().toImage().isNull());
       for (const char* key : keys) Click(k, key);
       Click(k, "cmdEnter");
     });
