@@ -21,8 +21,8 @@ place() {
     "$bin/zephra" reg set "USER_ZEP\\Layout\\$1" Position "$2" >/dev/null
   fi
 }
-place ZEPMonitor "6000|1300|12900|11200"
-place ZEPReport "150|1300|5700|11200"
+place ZEPMonitor "9300|1300|9750|11200"
+place ZEPReport "150|1300|9000|11200"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   # The host stand-in shows its window: its commands, the one executing and its prompts, whose

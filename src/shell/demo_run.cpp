@@ -214,6 +214,16 @@ void DemoRun::PressNext() {
   if (next->IsPartEntry()) {
     entry_ = next;
     historyDir_ = next->HistoryDir();
+    if (historyDir_.empty()) {
+      // Without a folder of its own the part is logged to the default history.
+      try {
+        common::RegEntry reg;
+        reg.OpenKey("USER_ZEP");
+        historyDir_ = reg.GetString("HistoryDirectory");
+      } catch (const std::exception&) {
+      }
+    }
+    runsBefore_ = CountRuns();
     // The start dialog is modal: it is answered from the event loop it runs.
     WaitFor("the start dialog", 10000, [] { return Visible<FormStartPart>() != nullptr; }, [this] { ConfirmStart(); });
     QTimer::singleShot(0, this, [cell = button->Cell()] { PressCell(cell); });
@@ -326,31 +336,33 @@ void DemoRun::CollectReport() {
   }
 }
 
-void DemoRun::CollectHistory() {
-  std::string dir = historyDir_;
-  if (dir.empty()) {
-    try {
-      common::RegEntry reg;
-      reg.OpenKey("USER_ZEP");
-      dir = reg.GetString("HistoryDirectory");
-    } catch (const std::exception&) {
-    }
-  }
-  if (dir.empty()) return;
+int DemoRun::CountRuns() const {
+  if (historyDir_.empty()) return 0;
   document::ZEPHistory history;
   int16_t max = 0;
-  if (!history.Initialize([](int32_t, const std::string&, const std::string&) {}, dir, "", max)) return;
-  if (history.HistoryLogs().Count() == 0) return;
-  const auto& newest = history.HistoryLogs().Item(1);
-  historyDir_ = dir;
-  historyLine_ = "run " + std::to_string(newest->ID()) + "  " + newest->Name() + "  " + newest->Status() +
-                 "  tolerance " + std::to_string(newest->TOLERANCE()) + "  " + newest->Filename();
+  if (!history.Initialize([](int32_t, const std::string&, const std::string&) {}, historyDir_, "", max)) return 0;
+  return history.HistoryLogs().Count();
+}
+
+void DemoRun::CollectHistory() {
+  if (historyDir_.empty()) return;
+  document::ZEPHistory history;
+  int16_t max = 0;
+  if (!history.Initialize([](int32_t, const std::string&, const std::string&) {}, historyDir_, "", max)) return;
+  // A part program that switches its show logs the part so far at the switch: the walk's run
+  // may be more than one entry, the newest first.
+  const int added = std::min<int>(history.HistoryLogs().Count(), std::max(0, history.HistoryLogs().Count() - runsBefore_));
+  for (int i = 1; i <= added; ++i) {
+    const auto& log = history.HistoryLogs().Item(i);
+    historyLine_ += "run " + std::to_string(log->ID()) + "  " + log->Name() + "  " + log->Status() + "  tolerance " +
+                    std::to_string(log->TOLERANCE()) + "  " + log->Filename() + "\n";
+  }
 }
 
 int DemoRun::Finish() {
   std::cout << "Report:\n" << (report_.empty() ? std::string("(no report was shown)\n") : report_ + "\n");
   std::cout << "History of the run (" << historyDir_ << "):\n"
-            << (historyLine_.empty() ? std::string("(no run was logged)") : historyLine_) << "\n";
+            << (historyLine_.empty() ? std::string("(no run was logged)\n") : historyLine_);
   std::cout << "Screenshots:\n";
   for (const QString& s : shots_) std::cout << "  " << s.toStdString() << "\n";
   if (!failure_.empty()) {

@@ -50,6 +50,8 @@ class DemoRun : public QObject {
   void LeaveThroughExit();
   void CollectReport();
   void CollectHistory();
+  // Runs in the entry's history folder now.
+  int CountRuns() const;
   // The operator's answer to the host's prompts during the run: its default button.
   void WatchHostPrompts();
 
@@ -58,7 +60,8 @@ class DemoRun : public QObject {
   int step_ = 0;
   std::string failure_;
   std::string report_;
-  std::string historyLine_;
+  std::string historyLine_;  // the runs this walk logged, newest first, one a line
+  int runsBefore_ = 0;
   std::string historyDir_;
   MenuItem* entry_ = nullptr;
   bool sawRunning_ = false;

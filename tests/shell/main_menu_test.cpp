@@ -249,6 +249,11 @@ TEST_F(MainMenuTest, ExitAsksForTheCodeAndAWrongOneKeepsTheShell) {
   auto type = [](std::vector<const char*> keys) {
     WhenShown<shell::FormKeypad>([keys](shell::FormKeypad* k) {
       EXPECT_TRUE(k->Secure());
+      auto* menu = qobject_cast<FormMainMenu*>(k->parentWidget());
+      ASSERT_NE(menu, nullptr);
+      // The menu stays as it was behind the keypad.
+      EXPECT_TRUE(Cell(menu, 1)->isVisible());
+      EXPECT_FALSE(Cell(menu, 1)->grab().toImage().isNull());
       for (const char* key : keys) Click(k, key);
       Click(k, "cmdEnter");
     });
@@ -353,6 +358,31 @@ TEST_F(MainMenuTest, AMonitorsAbortPressesTheHostsPanelButtonAndLeavingWhileRunn
   EXPECT_TRUE(Cell(menu, 1)->isVisible());
   ASSERT_TRUE(RunUntil([&] { return !host->Running(); }));
   EXPECT_TRUE(host->Dialogs().empty());
+}
+
+}  // namespace
+}  // namespace zephra::testing
+
+namespace zephra::testing {
+namespace {
+
+TEST_F(MainMenuTest, ACommandTheHostAddsDuringARunIsReported) {
+  const std::string program = home_.Write(
+      "parts/added.prg",
+      "BLOCK PartProgram\r\n\tBLOCK Command\r\n\t\tTYPE=12350\r\n\t\tID=MOVE1\r\n\t\tTEXT=MOVE ALL\r\n\t\tADDED=1\r\n\tEND\r\nEND\r\n");
+  WriteMenu({{"Added", program}});
+  FormMainMenu* menu = Start();
+  ASSERT_NE(menu, nullptr);
+  WhenShown<shell::FormStartPart>([](shell::FormStartPart* d) { Click(d, "cmdStart"); });
+  shell::PressCell(Cell(menu, 1));
+  ASSERT_TRUE(RunUntil([&] { return !menu->Running(); }));
+  std::vector<common::ScriptedPrompts::Record> added;
+  for (const auto& r : Prompts().Records()) {
+    if (r.text.rfind(common::GetMessage(33077), 0) == 0) added.push_back(r);
+  }
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].text, common::GetMessage(33077) + " MOVE ALL");
+  EXPECT_EQ(added[0].options & 0xF0, common::mb::Critical);
 }
 
 }  // namespace
