@@ -22,13 +22,14 @@ AverageShow ComputeAverage(const ZEPHistory& history, int16_t sampleSize, const 
     auto average = std::make_unique<SlideShow>(profile);
     const ZEPHistoryLog& newest = *logs.Item(1);
     result.newest = newest.Timestamp();
-    average->LoadFromFile(newest.Filename());
+    average->LoadFromFile(newest.RunFile(history.Directory()));
     average->InitializeSampleSet(sampleSize);
     for (int32_t i = 1; i <= sampleSize; ++i) {
       const ZEPHistoryLog& log = *logs.Item(i);
       SlideShow run(profile);
-      run.LoadFromFile(log.Filename());
-      run.CollectSampleSet(*average, log.Filename());
+      const std::string file = log.RunFile(history.Directory());
+      run.LoadFromFile(file);
+      run.CollectSampleSet(*average, file);
       result.oldest = log.Timestamp();
     }
     average->CalculateAverage();

@@ -27,7 +27,7 @@
 #include "common/gui/gui_font.h"
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
-#include "common/gui/print_output.h"
+#include "common/gui/print_target.h"
 #include "common/gui/screen_res.h"
 #include "common/number_text.h"
 #include "common/paths.h"
@@ -730,7 +730,15 @@ void FormMain::FilePrint() {
     if (!capture->CallByName("SaveToFile", {Variant(bmp)}).ToBool()) return;
     QImage image(QString::fromStdString(bmp));
     if (image.isNull()) return;
-    common::gui::PrintTarget target = common::gui::OpenPrintTarget(*choice);
+    common::gui::PrinterSettings settings;
+    settings.device = choice->device;
+    settings.driver = choice->driver;
+    settings.orientation = std::to_string(choice->orientation);
+    settings.paperSize = std::to_string(choice->paperSize);
+    settings.paperBin = std::to_string(choice->paperBin);
+    settings.quality = std::to_string(choice->quality);
+    settings.zoom = std::to_string(choice->zoom);
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(settings, "slide");
     QPainter painter;
     if (!painter.begin(target.printer.get())) {
       throw common::AutomationError(common::err::DeviceIoError, common::GetMessage(msg::AppTitle),
@@ -742,10 +750,8 @@ void FormMain::FilePrint() {
                                         : page.height();
     painter.drawImage(QRect(0, 0, w, h), image);
     painter.end();
-    lastPrintFile_ = target.pdfFile;
-    if (!target.pdfFile.empty()) {
-      PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.pdfFile)}));
-    }
+    lastPrintFile_ = target.pdfPath;
+    PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.Where())}));
   } catch (...) {
     ReportCurrentException();
   }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QLocalServer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -12,6 +14,7 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qt_prompts.h"
 #include "common/gui/screen_res.h"
+#include "common/gui/single_instance.h"
 #include "common/string_res.h"
 #include "support/temp_home.h"
 
@@ -176,4 +179,46 @@ TEST(HelpWindow, TopicsOpenAtTheirAnchorsAndNothingHappensWithoutAFile) {
   EXPECT_EQ(CurrentHelpWindow(), nullptr);
   ClearHelpFile();
   ::unsetenv("ZEPHRA_DATA_DIR");
+}
+
+TEST(SingleInstance, ALaterStartFindsTheFirstAndAsksItToTheFront) {
+  zephra::testing::TempHome home;
+  SingleInstance first("zephra-test-instance");
+  EXPECT_FALSE(SingleInstance("zephra-test-instance").AnotherIsRunning(200));
+  ASSERT_TRUE(first.Listen());
+  int activated = 0;
+  first.SetActivateHandler([&] { ++activated; });
+
+  SingleInstance second("zephra-test-instance");
+  // The first answers from the event loop; the later start does not wait for that answer long.
+  EXPECT_TRUE(second.AnotherIsRunning(100));
+  EXPECT_FALSE(second.Listen());
+  QTRY_COMPARE(activated, 1);
+  EXPECT_EQ(first.ActivationCount(), 1);
+
+  // Another data home is another suite: it runs on its own.
+  zephra::testing::TempHome other;
+  EXPECT_NE(SingleInstance::ServerName("zephra-test-instance"),
+            SingleInstance::ServerName("x"));
+  SingleInstance elsewhere("zephra-test-instance");
+  EXPECT_FALSE(elsewhere.AnotherIsRunning(200));
+  EXPECT_TRUE(elsewhere.Listen());
+}
+
+TEST(SingleInstance, ASocketLeftByACrashedInstanceIsTakenOver) {
+  zephra::testing::TempHome home;
+  const QString name = SingleInstance::ServerName("zephra-test-stale");
+  // A stale socket file: bound once, its server gone without removing it.
+  {
+    QLocalServer stale;
+    stale.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(stale.listen(name));
+    const QString path = stale.fullServerName();
+    stale.close();
+    // close() removes the file; leave one where it was, as a crash would.
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+  }
+  SingleInstance one("zephra-test-stale");
+  EXPECT_FALSE(one.AnotherIsRunning(200));
+  EXPECT_TRUE(one.Listen());
 }

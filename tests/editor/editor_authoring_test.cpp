@@ -157,9 +157,13 @@ TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun)
   EXPECT_EQ(catText.out, catBinary.out);
   EXPECT_NE(catText.out.find("Top view"), std::string::npos);
 
+  // The program switches to side B, which a run finds in the slide-show folder (here the data
+  // home, as DefaultSlideDirectory is not set).
+  std::filesystem::copy_file(data + "bracket-b.zep", Home().File("bracket-b.zep"));
   auto run = RunTool({"run", program, "--slideshow", show}, Home().Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const size_t at = run.out.rfind("worst tolerance: ");
+  // The first report is the run on the new show, up to the switch.
+  const size_t at = run.out.find("worst tolerance: ");
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out.substr(at, 18), "worst tolerance: 0") << run.out;
 

@@ -1,14 +1,11 @@
 #include <QAction>
-#include <QLocalSocket>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/gui/print_output.h"
-#include "common/gui/single_instance.h"
+#include "common/gui/print_target.h"
 #include "editor_fixture.h"
 
 using namespace zephra;
@@ -92,7 +89,7 @@ TEST_F(EditorCommandTest, BackgroundCommandsSetClearAndColourTheSlide) {
 
 TEST_F(EditorCommandTest, PrintWritesAPdfInTheDataHomeAndCancellingPrintsNothing) {
   OpenNewShow();
-  if (common::gui::PrintersInstalled()) GTEST_SKIP() << "a printer is installed";
+  ::setenv("ZEPHRA_PRINT_TO_PDF", "1", 1);
   Prompts().AnswerCancel();
   Trigger("mnuFilePrint");
   EXPECT_FALSE(common::DirectoryExists(Home().File("Prints")));
@@ -116,6 +113,7 @@ TEST_F(EditorCommandTest, PrintWritesAPdfInTheDataHomeAndCancellingPrintsNothing
   Prompts().AnswerPrinter(choice);
   Trigger("mnuFilePrint");
   EXPECT_NE(Form().LastPrintFile(), first);
+  ::unsetenv("ZEPHRA_PRINT_TO_PDF");
 }
 
 TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) {
@@ -126,19 +124,6 @@ TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) 
   if (screen.width() >= 1920 + 50) GTEST_SKIP() << "the screen is larger than the preset";
   EXPECT_EQ(Form().frameGeometry().x(), 0);
   EXPECT_TRUE(Form().findChild<QAction*>("mnuScreen1920")->isChecked());
-}
-
-TEST(SingleInstanceTest, ASecondStartHandsItsMessageToTheFirst) {
-  TempHome home;
-  common::gui::SingleInstance first("zephra-editor-test");
-  common::gui::SingleInstance second("zephra-editor-test");
-  EXPECT_FALSE(second.SendToRunning("hello", 200));
-  ASSERT_TRUE(first.Listen());
-  QSignalSpy spy(&first, &common::gui::SingleInstance::MessageReceived);
-  EXPECT_TRUE(second.SendToRunning("hello", 1000));
-  for (int i = 0; i < 50 && spy.isEmpty(); ++i) QTest::qWait(20);
-  ASSERT_EQ(spy.count(), 1);
-  EXPECT_EQ(spy[0][0].toByteArray(), "hello");
 }
 
 }  // namespace

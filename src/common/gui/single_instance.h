@@ -1,10 +1,12 @@
 #pragma once
-// One running instance per program and user: the first instance listens on a local socket
-// named for the program, the user and the data home; a later start hands its message to the
-// first (which comes to the front) and ends.
+// One running instance of a program per user and data home. The first instance listens on a
+// local socket whose name is formed from the program, the user and the data home; a later start
+// finds it listening, asks it to come to the front and is told to end. Nothing else is touched by
+// the later start, so it never reaches the host or the settings of the first.
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 
@@ -12,24 +14,42 @@ namespace zephra::common::gui {
 
 class SingleInstance : public QObject {
   Q_OBJECT
+
  public:
-  // program: "zephra-editor", ...
+  // program: a short name ("zephra-shell"); the data home and the user's id are added to it.
   explicit SingleInstance(const QString& program, QObject* parent = nullptr);
   ~SingleInstance() override;
-  // The socket name used for the program in this data home.
-  QString ServerName() const { return name_; }
-  // True when another instance is running and took the message.
-  bool SendToRunning(const QByteArray& message, int timeoutMs = 1000) const;
-  // Starts listening (a stale socket of a crashed instance is removed first); false when that
-  // fails.
+
+  // The socket's name for this program, user and data home.
+  static QString ServerName(const QString& program);
+
+  // True when another instance answers on the socket; it has then been asked to come to the
+  // front. Waits at most timeoutMs for its answer.
+  bool AnotherIsRunning(int timeoutMs = 1000);
+  // Starts listening as the one instance; false when the socket cannot be taken (another
+  // instance took it first). A socket left behind by a crashed instance is removed.
   bool Listen();
+  bool IsListening() const;
+
+  // Called when a later start asks this instance to come to the front.
+  void SetActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
+  // How many later starts have asked so far.
+  int ActivationCount() const { return activations_; }
 
  signals:
-  void MessageReceived(const QByteArray& message);
+  void activationRequested();
 
  private:
+  void OnNewConnection();
+
   QString name_;
   QLocalServer* server_ = nullptr;
+  std::function<void()> activate_;
+  int activations_ = 0;
 };
+
+// Brings a top-level window to the front the way a second start expects: restored from an
+// icon, raised and activated.
+void BringWindowToFront(class QWidget* window);
 
 }  // namespace zephra::common::gui

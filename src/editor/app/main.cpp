@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   common::gui::InstallFontSubstitutions();
 
   common::gui::SingleInstance instance("zephra-editor");
-  if (instance.SendToRunning("activate")) return 0;
+  if (instance.AnotherIsRunning()) return 0;
   instance.Listen();
 
   common::SetPrompts(std::make_shared<common::gui::QtPrompts>());
@@ -85,12 +85,7 @@ int main(int argc, char** argv) {
   }
   auto* editorObject = static_cast<editor::CZEPEditor*>(object.get());
   editor::FormMain* window = editorObject->Window();
-  QObject::connect(&instance, &common::gui::SingleInstance::MessageReceived, window, [window] {
-    if (window->isMinimized()) window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
-  });
+  instance.SetActivateHandler([window] { common::gui::BringWindowToFront(window); });
 
   if (!show.empty()) {
     show = QFileInfo(QString::fromStdString(show)).absoluteFilePath().toStdString();
