@@ -168,6 +168,18 @@ TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun)
   EXPECT_NE(run.out.substr(at, 18), "worst tolerance: 0") << run.out;
 
   if (!ScreenshotDir().empty()) {
+    // The capture takes what lies on the screen: the window is made to fit the offscreen one.
+    Form().move(0, 0);
+    Form().resize(QGuiApplication::primaryScreen()->geometry().size() - QSize(40, 40));
+    QApplication::processEvents();
+    ::setenv("ZEPHRA_PRINT_TO_PDF", "1", 1);
+    Prompts().AnswerPrinter(common::PrinterChoice{});
+    Trigger("mnuFilePrint");
+    ::unsetenv("ZEPHRA_PRINT_TO_PDF");
+    if (!Form().LastPrintFile().empty()) {
+      std::filesystem::copy_file(Form().LastPrintFile(), ScreenshotDir() + "/slide1-printed.pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     WhenModal([](QWidget* w) {
       Shot(w, "FormProperties");
       w->findChild<QPushButton*>("cmdCancel")->click();
