@@ -115,7 +115,7 @@ SettingsStore::SettingsStore(const std::string& dbPath) : path_(dbPath) {
     const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) break;
     // Only a lock is worth waiting for; a file that is no database fails at once.
-    if (attempt > 200 || (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) Fail("journal mode");
+    if (attempt > 200 || ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)) Fail("journal mode");
     ::usleep(10000);
   }
   Exec("PRAGMA synchronous=NORMAL");

@@ -730,15 +730,8 @@ void FormMain::FilePrint() {
     if (!capture->CallByName("SaveToFile", {Variant(bmp)}).ToBool()) return;
     QImage image(QString::fromStdString(bmp));
     if (image.isNull()) return;
-    common::gui::PrinterSettings settings;
-    settings.device = choice->device;
-    settings.driver = choice->driver;
-    settings.orientation = std::to_string(choice->orientation);
-    settings.paperSize = std::to_string(choice->paperSize);
-    settings.paperBin = std::to_string(choice->paperBin);
-    settings.quality = std::to_string(choice->quality);
-    settings.zoom = std::to_string(choice->zoom);
-    common::gui::PrintTarget target = common::gui::OpenPrintTarget(settings, "slide");
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(common::gui::SettingsOf(*choice), "slide");
+    if (choice->copies > 0) target.printer->setCopyCount(choice->copies);
     QPainter painter;
     if (!painter.begin(target.printer.get())) {
       throw common::AutomationError(common::err::DeviceIoError, common::GetMessage(msg::AppTitle),
@@ -752,7 +745,9 @@ void FormMain::FilePrint() {
     painter.drawImage(QRect(0, 0, w, h), image);
     painter.end();
     lastPrintFile_ = target.pdfPath;
-    PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.Where())}));
+    if (!target.pdfPath.empty()) {
+      PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.pdfPath)}));
+    }
   } catch (...) {
     ReportCurrentException();
   }

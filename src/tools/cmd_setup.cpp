@@ -10,6 +10,7 @@
 #include "common/reg_entry.h"
 #include "common/settings_store.h"
 #include "common/string_res.h"
+#include "demo_menu.h"
 #include "manager/settings/zep_registry.h"
 
 namespace zephra::tools {
@@ -42,6 +43,11 @@ int RunSetup(Arguments& args) {
     // Raises the file system's error for a folder that could not be made.
     if (!common::DirectoryExists(folder)) common::MakeDirectories(folder);
   }
+  // A menu folder without a menu of its own gets the demo menu and its sample parts.
+  if (!settings.RootDir().empty() && MenuFolderHoldsOnlyTheSample(settings.RootDir())) {
+    WriteDemoMenu({settings.RootDir(), settings.DefDir(), settings.HistoryDir(),
+                   common::JoinPath(common::DataHome(), "Parts")});
+  }
   std::cout << "menu folder: " << settings.RootDir() << "\n"
             << "slide-show folder: " << settings.DefDir() << "\n"
             << "picture folder: " << settings.BitmapDir() << "\n"
@@ -57,7 +63,10 @@ const CommandRegistrar registrar(
     "Loads the settings as the manager does when it starts: an empty menu, slide-show, picture\n"
     "or history folder setting gets its default folder in the data home ($ZEPHRA_HOME), written\n"
     "back and created, an empty machine becomes OFFLINE, and a menu folder chosen this way gets\n"
-    "the sample menu file. A menu folder that was already set is left as it is. Then prints the\n"
+    "the sample menu file. A menu folder that holds nothing but that untouched sample menu file\n"
+    "gets the demo menu instead: three sample parts with their part\n"
+    "programs (copied to Parts/ in the data home), slide shows and pictures (copied to the\n"
+    "slide-show folder) and history folders. Any other menu folder is left as it is. Then prints the\n"
     "folders, the machine and the menu file in use (the menu file is empty when the menu folder\n"
     "does not exist). A store or a folder that cannot be written fails with its error (exit 1).\n",
     RunSetup);

@@ -27,7 +27,7 @@ TEST_F(StringRes, MessagesComeFromTheCatalogueOfTheLanguageAndRange) {
   EXPECT_EQ(ResolveText("@30145"), "");
   SetLanguage(kLanguageGerman);
   EXPECT_EQ(GetMessage(30145), "Diashow-Monitor");
-  EXPECT_EQ(GetMessage(33067), "Hilfe");
+  EXPECT_EQ(GetMessage(33067), "Die Verbindung zu Quarvex ist unterbrochen. Zephra Console wird beendet.");
   SetLanguage(kLanguageEnglish);
   EXPECT_EQ(GetMessage(30145), "Slide Show Monitor");
   SetLanguage(1036);
