@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/gui/help_window.h"
 #include "common/gui/print_target.h"
 #include "editor_fixture.h"
 
@@ -124,6 +125,21 @@ TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) 
   if (screen.width() >= 1920 + 50) GTEST_SKIP() << "the screen is larger than the preset";
   EXPECT_EQ(Form().frameGeometry().x(), 0);
   EXPECT_TRUE(Form().findChild<QAction*>("mnuScreen1920")->isChecked());
+}
+
+TEST_F(EditorCommandTest, F1AndHelpContentsOpenTheEditorsTopic) {
+  ASSERT_TRUE(common::SelectHelpFile(common::kLanguageGerman, "zeped"));
+  EXPECT_NE(common::HelpFile().find("zepedDEU.html"), std::string::npos);
+  QApplication::setActiveWindow(&Form());
+  QTest::keyClick(&Form(), Qt::Key_F1);
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 32002);
+  common::gui::CloseHelp();
+  Trigger("mnuHelpContents");
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 32002);
+  common::gui::CloseHelp();
+  common::ClearHelpFile();
 }
 
 }  // namespace
