@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <optional>
 
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -16,7 +15,6 @@ std::shared_ptr<common::Dispatch> gApp;
 std::shared_ptr<common::Dispatch> gPrograms;
 std::string gMachine;
 bool gMachineRead = false;
-std::optional<std::string> gHostFolder;
 }  // namespace
 
 QString Text(int32_t number) { return QString::fromStdString(common::GetMessage(number)); }
@@ -71,24 +69,11 @@ std::string MachineName() {
   return gMachine;
 }
 
-std::string HostFolderOnce() {
-  if (!gHostFolder) {
-    try {
-      common::RegEntry reg;
-      gHostFolder = reg.LocateQVXAppPath();
-    } catch (const common::AutomationError&) {
-      gHostFolder = std::string();
-    }
-  }
-  return *gHostFolder;
-}
-
 void ResetEditorProcessState() {
   gApp.reset();
   gPrograms.reset();
   gMachine.clear();
   gMachineRead = false;
-  gHostFolder.reset();
 }
 
 }  // namespace zephra::editor

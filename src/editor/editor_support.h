@@ -38,8 +38,6 @@ std::shared_ptr<common::Dispatch> PartPrograms();
 // Reads USER_ZEP\VRDMachine, writing "OFFLINE" when it is empty (the process start).
 void EditorProcessStart();
 std::string MachineName();
-// The host's installation folder, looked up once per process.
-std::string HostFolderOnce();
 // Resets the process state (tests).
 void ResetEditorProcessState();
 

@@ -741,8 +741,9 @@ void FormMain::FilePrint() {
     }
     const QRect page = painter.viewport();
     const int w = page.width();
-    const int h = picMain_->width() > 0 ? static_cast<int>(static_cast<double>(w) * picMain_->height() / picMain_->width())
-                                        : page.height();
+    // The capture holds the part of the area that lies on the screen; its own proportions are
+    // the area's whenever the area is on the screen whole, and never distort a cut capture.
+    const int h = static_cast<int>(static_cast<double>(w) * image.height() / std::max(1, image.width()));
     painter.drawImage(QRect(0, 0, w, h), image);
     painter.end();
     lastPrintFile_ = target.pdfPath;

@@ -282,6 +282,7 @@ bool frmDCmds::BuildList(const std::string& partProgram) {
   // while events are let through meanwhile see the old tree whole.
   model_->Replace({});
   std::vector<DCmdModel::Node> nodes;
+  nodes.reserve(static_cast<size_t>(std::max(0, count)));
   const std::string savedStatus = owner_ ? owner_->GetStatusMessage() : std::string();
   bool locationOpen = false, truePositionOpen = false;
   DCmdModel::Node* parent = nullptr;

@@ -162,11 +162,24 @@ TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun)
   std::filesystem::copy_file(data + "bracket-b.zep", Home().File("bracket-b.zep"));
   auto run = RunTool({"run", program, "--slideshow", show}, Home().Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const size_t at = run.out.rfind("worst tolerance: ");
+  // The first report is the run on the new show, up to the switch.
+  const size_t at = run.out.find("worst tolerance: ");
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out.substr(at, 18), "worst tolerance: 0") << run.out;
 
   if (!ScreenshotDir().empty()) {
+    // The capture takes what lies on the screen: the window is made to fit the offscreen one.
+    Form().move(0, 0);
+    Form().resize(QGuiApplication::primaryScreen()->geometry().size() - QSize(40, 40));
+    QApplication::processEvents();
+    ::setenv("ZEPHRA_PRINT_TO_PDF", "1", 1);
+    Prompts().AnswerPrinter(common::PrinterChoice{});
+    Trigger("mnuFilePrint");
+    ::unsetenv("ZEPHRA_PRINT_TO_PDF");
+    if (!Form().LastPrintFile().empty()) {
+      std::filesystem::copy_file(Form().LastPrintFile(), ScreenshotDir() + "/slide1-printed.pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     WhenModal([](QWidget* w) {
       Shot(w, "FormProperties");
       w->findChild<QPushButton*>("cmdCancel")->click();

@@ -1,11 +1,11 @@
 #include <QAction>
-#include <QLocalSocket>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/gui/help_window.h"
 #include "common/gui/print_target.h"
 #include "editor_fixture.h"
 
@@ -90,7 +90,7 @@ TEST_F(EditorCommandTest, BackgroundCommandsSetClearAndColourTheSlide) {
 
 TEST_F(EditorCommandTest, PrintWritesAPdfInTheDataHomeAndCancellingPrintsNothing) {
   OpenNewShow();
-  if (common::gui::PrintersInstalled()) GTEST_SKIP() << "a printer is installed";
+  ::setenv("ZEPHRA_PRINT_TO_PDF", "1", 1);
   Prompts().AnswerCancel();
   Trigger("mnuFilePrint");
   EXPECT_FALSE(common::DirectoryExists(Home().File("Prints")));
@@ -114,6 +114,7 @@ TEST_F(EditorCommandTest, PrintWritesAPdfInTheDataHomeAndCancellingPrintsNothing
   Prompts().AnswerPrinter(choice);
   Trigger("mnuFilePrint");
   EXPECT_NE(Form().LastPrintFile(), first);
+  ::unsetenv("ZEPHRA_PRINT_TO_PDF");
 }
 
 TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) {
@@ -124,6 +125,21 @@ TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) 
   if (screen.width() >= 1920 + 50) GTEST_SKIP() << "the screen is larger than the preset";
   EXPECT_EQ(Form().frameGeometry().x(), 0);
   EXPECT_TRUE(Form().findChild<QAction*>("mnuScreen1920")->isChecked());
+}
+
+TEST_F(EditorCommandTest, F1AndHelpContentsOpenTheEditorsTopic) {
+  ASSERT_TRUE(common::SelectHelpFile(common::kLanguageGerman, "zeped"));
+  EXPECT_NE(common::HelpFile().find("zepedDEU.html"), std::string::npos);
+  QApplication::setActiveWindow(&Form());
+  QTest::keyClick(&Form(), Qt::Key_F1);
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 32002);
+  common::gui::CloseHelp();
+  Trigger("mnuHelpContents");
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 32002);
+  common::gui::CloseHelp();
+  common::ClearHelpFile();
 }
 
 }  // namespace
