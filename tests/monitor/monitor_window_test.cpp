@@ -338,6 +338,7 @@ TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossTheP
   // A user's own screen.bmp where the server once wrote it is left alone.
   const std::string userFile = home.Write("work/screen.bmp", "mine");
   w.cmdPrint->click();
+  EXPECT_NE(w.lblStatus->text().toStdString().find("Printed to "), std::string::npos);
   w.cmdPrint->click();
   EXPECT_EQ(ReadAll(userFile), "mine");
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/screen.bmp"));
