@@ -762,6 +762,8 @@ void CommonMonitor::SendToBottom() {
 
 void CommonMonitor::PrintScreen() {
   if (!window_) return;
+  // The page shows the run's own status, not the note of an earlier print.
+  RefreshTitle();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     auto capture = common::CreateObject("VRDGraphics.ScreenCapture");

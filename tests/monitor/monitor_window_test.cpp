@@ -1,6 +1,7 @@
 // The live monitor on its real windows, driven by the host stand-in running small programs.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "common/gui/color.h"
+#include "common/gui/help_window.h"
 #include "common/gui/screen_res.h"
 #include "common/string_res.h"
 #include "document/slide_show.h"
@@ -67,6 +69,23 @@ TEST_F(LiveMonitorTest, RunWithoutResultsPostsNoPartStatus) {
   EXPECT_EQ(Window(live).lblStatus->text().toStdString(), common::GetMessage(30108));
 }
 
+TEST_F(LiveMonitorTest, FullScreenWindowBeforeTheFirstRun) {
+  Set("USER_ZEP\\ShowMonitor0", "FullScreen", "1");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  EXPECT_EQ(w.objectName(), "frmZEPMonitor");
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w.isVisible());  // loaded, then hidden
+  EXPECT_EQ(w.lblShowTitle->text().toStdString(), common::GetMessage(30115));
+  EXPECT_EQ(w.lblTimeStamp->text().toStdString(), common::GetMessage(30108));
+  EXPECT_EQ(w.lblNumber->text().toStdString(), common::GetMessage(30153));
+  EXPECT_FALSE(w.cmdReport->isEnabled());
+  EXPECT_FALSE(w.cmdAverage->isVisibleTo(&w));
+  EXPECT_EQ(w.cmdNext->text().toStdString(), common::GetMessage(30066));
+  EXPECT_EQ(w.windowTitle().toStdString(), common::GetMessage(30071));
+}
+
 TEST_F(LiveMonitorTest, ToggleTwiceReturnsToTheFirstStateAndPostsEachTime) {
   OpenProgram(Dim("FEAT1", 10));
   auto live = CreateLive();
@@ -78,10 +97,18 @@ TEST_F(LiveMonitorTest, ToggleTwiceReturnsToTheFirstStateAndPostsEachTime) {
   EXPECT_FALSE(Window(live).isVisible());
   EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
   EXPECT_EQ(context->events, (std::vector<std::string>{"8 2 ShowMonitor0", "8 3 ShowMonitor0"}));
+  // The operator's close button only hides the window, as Hide does.
+  live->ProcessMessage(ev::MsgShow, Variant());
+  QCloseEvent close;
+  QApplication::sendEvent(&Window(live), &close);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_FALSE(Window(live).isVisible());
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
+  EXPECT_EQ(context->Count("8 3 ShowMonitor0"), 2u);
   // Shown again and asked to show: only brought to the front, no second event.
   live->ProcessMessage(ev::MsgShow, Variant());
   live->ProcessMessage(ev::MsgShow, Variant());
-  EXPECT_EQ(context->Count("8 2 ShowMonitor0"), 2u);
+  EXPECT_EQ(context->Count("8 2 ShowMonitor0"), 3u);
 }
 
 TEST_F(LiveMonitorTest, HideDisplayWritesVisibleOnlyWhenAsked) {
@@ -338,6 +365,7 @@ TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossTheP
   // A user's own screen.bmp where the server once wrote it is left alone.
   const std::string userFile = home.Write("work/screen.bmp", "mine");
   w.cmdPrint->click();
+  EXPECT_NE(w.lblStatus->text().toStdString().find("Printed to "), std::string::npos);
   w.cmdPrint->click();
   EXPECT_EQ(ReadAll(userFile), "mine");
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/screen.bmp"));
@@ -472,6 +500,91 @@ TEST_F(LiveMonitorTest, StatusAbortsThroughTheContextAndPromptActivatesTheHost) 
   ASSERT_TRUE(RunUntil([&] { return !w.cmdStatus->isEnabled(); }));
   // Without open dialogs the host cannot be raised fully.
   EXPECT_FALSE(live->SetQuarvexActive());
+}
+
+TEST_F(LiveMonitorTest, HelpOpensTheShowsHelpFileOrTheResultsTopic) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  live->ProcessMessage(ev::MsgShow, Variant());
+  const std::string help = home.Write("part-help.html", "<html><body><h2 id=\"12\">Bore</h2></body></html>");
+  std::string text = ShowText("With help", {{"FEAT1"}});
+  text.replace(text.find("\tBLOCK Slide"), 0, "\tHELPFILE=" + help + "\n\tHELPTOPIC=12\n");
+  Run(live, home.Write("help.zep", text));
+  ASSERT_TRUE(w.cmdHelp->isEnabled());
+  w.cmdHelp->click();
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentFile(), help);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 12);
+  // A show whose help file is gone: the server's own help at the results topic.
+  std::filesystem::remove(help);
+  Controller(live).ButtonClick("Help");
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), monitor::kHelpTopicResults);
+  EXPECT_NE(common::gui::CurrentHelpWindow()->CurrentFile().find("zepENU.html"), std::string::npos);
+  common::gui::CloseHelp();
+}
+
+// A host application of its own, for what the stand-in does not show: how often it was brought
+// to the front, and a language query that fails.
+class FakeApplication : public common::Dispatch {
+ public:
+  std::string TypeName() const override { return "FakeApplication"; }
+  std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+  Variant Invoke(DispId id, common::InvokeKind, Args&) override {
+    if (id == h::app::BringToFront) {
+      ++broughtToFront;
+      return Variant(true);
+    }
+    if (id == h::app::EventSource) return Variant(events);
+    common::RaisePlatformError(common::err::MemberNotSupported, "FakeApplication");
+  }
+  class Events : public common::Dispatch {
+   public:
+    std::string TypeName() const override { return "FakeEvents"; }
+    std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+    Variant Invoke(DispId, common::InvokeKind, Args&) override { return Variant(); }
+  };
+  std::shared_ptr<Dispatch> events = std::make_shared<Events>();
+  int broughtToFront = 0;
+};
+
+class FakePart : public common::Dispatch {
+ public:
+  std::string TypeName() const override { return "FakePart"; }
+  std::optional<DispId> IdOfName(std::string_view) const override { return std::nullopt; }
+  Variant Invoke(DispId id, common::InvokeKind, Args&) override {
+    if (id == h::part::Application) return Variant(std::static_pointer_cast<Dispatch>(app));
+    return Variant();
+  }
+  std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
+};
+
+TEST_F(LiveMonitorTest, HostDialogsAreRememberedAndAnEmptyOneActivatesTheHost) {
+  auto part = std::make_shared<FakePart>();
+  program = part;
+  auto live = CreateLive();  // the language query fails: English
+  EXPECT_EQ(common::CurrentLanguageCode(), "ENU");
+  live->OnOpenRemotePanelDialog2(h::dialog::ExecutionPanel, 8208);
+  live->OnOpenRemotePanelDialog2(340, 8210);
+  EXPECT_EQ(live->PanelWindow(), 8208);
+  EXPECT_EQ(live->LastDialogWindow(), 8210);
+  EXPECT_EQ(part->app->broughtToFront, 0);
+  live->OnOpenRemotePanelDialog2(0, 0);
+  EXPECT_EQ(part->app->broughtToFront, 1);
+  // Prompt tries up to six times while the dialogs cannot be raised (they are no windows here).
+  live->ProcessMessage(ev::MsgShow, Variant());
+  Window(live).cmdPrompt->setEnabled(true);
+  Window(live).cmdPrompt->click();
+  EXPECT_EQ(part->app->broughtToFront, 7);
+}
+
+TEST_F(LiveMonitorTest, MissingHistoryFolderIsReportedToTheContext) {
+  Set(common::kUserKey, "HistoryDirectory", home.Path() + "/no-such-folder");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  ASSERT_FALSE(context->events.empty());
+  EXPECT_EQ(context->events[0].rfind("9 5000 " + common::GetMessage(30142) + " ", 0), 0u) << context->events[0];
+  EXPECT_FALSE(Window(live).cmdHistory->isVisibleTo(&Window(live)));
 }
 
 }  // namespace
