@@ -113,7 +113,7 @@ FormDirectories::FormDirectories(QWidget* parent) : QDialog(parent) {
   txtSampleSize_->setGeometry(Px(6000), Px(top), Px(840), Px(300));
   // The end method on the left, the history size on the right.
   const int lower = top + 660;
-  label("lblPPTermination", msg::EndMethod)->setGeometry(Px(120), Px(lower), Px(3000), Px(240));
+  label("lblPPTermination", msg::EndMethod)->setGeometry(Px(120), Px(lower), Px(3400), Px(240));
   optClose_ = new QRadioButton(Msg(msg::EndClose), this);
   optClose_->setObjectName("optClose");
   optClose_->setGeometry(Px(120), Px(lower + 240), Px(1500), Px(300));
@@ -144,8 +144,8 @@ FormDirectories::FormDirectories(QWidget* parent) : QDialog(parent) {
   connect(cmdMachine, &QPushButton::clicked, this, &FormDirectories::ChooseMachine);
   connect(history, &QPushButton::clicked, this, &FormDirectories::EditHistory);
   connect(printer, &QPushButton::clicked, this, &FormDirectories::PrinterSetup);
-  connect(optClose_, &QRadioButton::clicked, this, [this] { quitAfterExecution_ = false; });
-  connect(optQuit_, &QRadioButton::clicked, this, [this] { quitAfterExecution_ = true; });
+  // The two options are exclusive siblings: whichever is set decides.
+  connect(optQuit_, &QRadioButton::toggled, this, [this](bool on) { quitAfterExecution_ = on; });
   connect(ok, &QPushButton::clicked, this, &FormDirectories::Accept);
   connect(cancel, &QPushButton::clicked, this, [this] {
     accepted_ = false;

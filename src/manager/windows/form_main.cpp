@@ -384,8 +384,13 @@ void FormMain::Move(bool up) {
 }
 
 bool FormMain::SaveMenu() {
-  const std::string file = ZEPRegistry::Instance().MenuFile();
+  std::string file;
   try {
+    // A menu root folder that is set but not there yet (a fresh data home names it before
+    // anything creates it) is made, so the first save has somewhere to go.
+    const std::string root = ZEPRegistry::Instance().RootDir();
+    if (!root.empty() && !common::FileExists(root)) common::MakeDirectories(root);
+    file = ZEPRegistry::Instance().MenuFile();
     if (file.empty()) {
       // The menu root folder is gone or was never set: there is nowhere to write.
       throw common::AutomationError(76, kProductName, common::PlatformErrorText(76) + " " + ZEPRegistry::Instance().RootDir());
