@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "program.h"
 #include "string_res.h"
 #include "reg_entry.h"
+#include "text.h"
 
 namespace zephra::common {
 
@@ -53,7 +54,19 @@ void AppendHistoryList(const std::string& directory, const std::string& title) {
       reg.SetString("NumberOfHistorys", "0");
     }
     reg.OpenKey(kHistoryListKey);
-    const int32_t n = GetLongField(reg.GetString("NumberOfHistorys"), 0, 0) + 1;
+    const int32_t count = GetLongField(reg.GetString("NumberOfHistorys"), 0, 0);
+    // A folder already listed is not listed again (folders compare as the history list compares
+    // them: trimmed, with a separator at the end, letter case included), so loading a menu over
+    // and over leaves the list as it is.
+    const auto folderKey = [](std::string_view folder) {
+      const std::string_view trimmed = TrimSpaces(folder);
+      return trimmed.empty() ? std::string() : AddSeparator(trimmed);
+    };
+    const std::string wanted = folderKey(directory);
+    for (int32_t i = 1; i <= count; ++i) {
+      if (folderKey(reg.GetString("Directory" + std::to_string(i))) == wanted) return;
+    }
+    const int32_t n = count + 1;
     reg.SetString("Directory" + std::to_string(n), directory);
     reg.SetString("Title" + std::to_string(n), title);
     reg.SetString("NumberOfHistorys", std::to_string(n));

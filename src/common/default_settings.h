@@ -12,7 +12,8 @@ inline constexpr const char* kHistoryListKey = "USER_ZEP\\Historys";
 // are never changed; errors reach the caller.
 void EnsureDefaultSettings();
 
-// Appends a directory and title to the history list (USER_ZEP\Historys), creating it as needed.
+// Appends a directory and title to the history list (USER_ZEP\Historys), creating it as needed;
+// a directory the list holds already changes nothing.
 void AppendHistoryList(const std::string& directory, const std::string& title);
 
 }  // namespace zephra::common

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,18 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "automation_error.h"
+#include "string_res.h"
 #include "text.h"
+#include "variant.h"
 
 namespace zephra::common {
+
+namespace {
+constexpr int32_t kMsgOutputIsInput = 30904;  // %0% the output
+}  // namespace
 
 std::string AddSeparator(std::string_view path) {
   std::string p(TrimRightSpaces(path));
@@ -139,34 +147,114 @@ std::string ResourceDirectory() {
 #endif
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string dir = ParentDirectory(path);
+namespace {
+
+// The name a temporary file of target starts with; what follows it is digits only.
+std::string TemporaryPrefix(const std::string& target) { return "." + FileNameOf(target) + ".tmp"; }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& target, std::string& tmpPath, const std::string& source) {
+  const std::string dir = ParentDirectory(target);
+  const std::string prefix = (dir.empty() ? std::string() : dir) + TemporaryPrefix(target);
   std::random_device rd;
-  const std::string tmp =
-      JoinPath(dir.empty() ? "." : dir, "." + FileNameOf(path) + ".tmp" + std::to_string(rd() % 1000000));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseFileError(errno, path, "WriteFile");
+  int lastError = EEXIST;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = prefix + std::to_string(rd() % 1000000);
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      lastError = errno;
+      if (lastError == EEXIST) continue;
+      break;
+    }
+    // Between the create and the lock another write's clean-up may have taken the new file for
+    // a leftover and removed it: then the name no longer leads to this file, and we start over.
+    struct stat mine {}, named {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&
+        SameFile(mine, named)) {
+      tmpPath = candidate;
+      return fd;
+    }
+    ::close(fd);
+  }
+  RaiseFileError(lastError, target, source);
+}
+
+void RemoveStaleTemporaryFiles(const std::string& target) {
+  const std::string dir = ParentDirectory(target);
+  const std::string folder = dir.empty() ? std::string(".") : dir;
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    names.emplace_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : names) {
+    const std::string path = dir + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // A write still under way holds its lock; only an abandoned file can be locked here.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string tmp;
+  const int fd = CreateTemporaryFile(path, tmp, "WriteFile");
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      ::close(fd);
       ::unlink(tmp.c_str());
+      ::close(fd);
       RaiseFileError(e, path, "WriteFile");
     }
     done += static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());
+    ::close(fd);
     RaiseFileError(e, path, "WriteFile");
   }
+  // The lock is held until the rename is done, so no clean-up takes the finished file.
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());
+    ::close(fd);
     RaiseFileError(e, path, "WriteFile");
+  }
+  ::close(fd);
+  RemoveStaleTemporaryFiles(path);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void RefuseOutputOverInput(const std::string& output, std::initializer_list<std::string> inputs,
+                           const std::string& source) {
+  for (const std::string& input : inputs) {
+    if (SameFile(output, input)) {
+      throw AutomationError(err::BadFileName, source, FormatMessage(kMsgOutputIsInput, {Variant(output)}));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "automation_error.h"
 #include "reg_entry.h"
@@ -62,18 +63,27 @@ std::optional<std::string> ExportSettings(Hive hive, std::string_view keyPath) {
       if (part.empty()) continue;
       prefix += prefix.empty() ? part : "\\" + part;
     }
-    std::function<void(KeyId, const std::string&)> visit = [&](KeyId key, const std::string& path) {
-      out += "[" + path + "]\n";
-      auto values = store.Values(key);
-      std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
-        return ToUpperAscii(a.first) < ToUpperAscii(b.first);
-      });
-      for (const auto& [name, data] : values) {
-        out += (name.empty() ? std::string("@") : EscapeSettingsName(name)) + "=" + EscapeSettingsData(data) + "\n";
-      }
-      out += "\n";
-      for (const auto& [child, name] : store.Subkeys(key)) {
-        visit(child, path.empty() ? name : path + "\\" + name);
+    // Walked with a stack of its own rather than by recursion, so no depth a damaged or old
+    // store holds can exhaust the program's stack; the order is the same: a key, then each
+    // subkey's tree in name order.
+    auto visit = [&](KeyId top, const std::string& topPath) {
+      std::vector<std::pair<KeyId, std::string>> pending{{top, topPath}};
+      while (!pending.empty()) {
+        auto [key, path] = std::move(pending.back());
+        pending.pop_back();
+        out += "[" + path + "]\n";
+        auto values = store.Values(key);
+        std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+          return ToUpperAscii(a.first) < ToUpperAscii(b.first);
+        });
+        for (const auto& [name, data] : values) {
+          out += (name.empty() ? std::string("@") : EscapeSettingsName(name)) + "=" + EscapeSettingsData(data) + "\n";
+        }
+        out += "\n";
+        auto children = store.Subkeys(key);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+          pending.emplace_back(it->first, path.empty() ? it->second : path + "\\" + it->second);
+        }
       }
     };
     // Key names keep the case they were created with, so the first line names the stored key.
@@ -132,8 +142,12 @@ void ImportSettings(Hive hive, std::string_view text) {
         try {
           current = store.CreateKey(base, line.substr(1, line.size() - 2));
         } catch (const StoreError& e) {
-          throw AutomationError(5000, "reg import", "line " + std::to_string(lineNo) + ": the key name " + e.Element() +
-                                                        " is longer than 255 bytes");
+          if (e.TooDeep()) {
+            throw AutomationError(5000, "reg import", "line " + std::to_string(lineNo) + ": keys nest at most " +
+                                                          std::to_string(kMaxKeyDepth) + " levels deep");
+          }
+          throw AutomationError(5000, "reg import", "line " + std::to_string(lineNo) + ": the key name " +
+                                                        ShortenedText(e.Element()) + " is longer than 255 bytes");
         }
         continue;
       }

@@ -39,6 +39,7 @@ class SettingsStore::Statement {
     throw StoreError("settings store: " + msg);
   }
   int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  bool Null(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string Text(int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
     const int n = sqlite3_column_bytes(stmt_, col);
@@ -105,10 +106,16 @@ SettingsStore::SettingsStore(const std::string& dbPath) : path_(dbPath) {
     throw StoreError("settings store " + dbPath + ": " + msg);
   }
   sqlite3_busy_timeout(db_, 30000);
+  // A store the user may only read is opened for reading: its tables exist already, and the
+  // journal mode is the file's own.
+  readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+  if (readOnly_) return;
   // Switching to WAL takes a brief exclusive lock; several processes starting together retry.
   for (int attempt = 0;; ++attempt) {
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK) break;
-    if (attempt > 200) Fail("journal mode");
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) break;
+    // Only a lock is worth waiting for; a file that is no database fails at once.
+    if (attempt > 200 || ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)) Fail("journal mode");
     ::usleep(10000);
   }
   Exec("PRAGMA synchronous=NORMAL");
@@ -200,10 +207,15 @@ KeyId SettingsStore::CreateKey(KeyId parent, std::string_view path) {
     if (!KeyExists(parent)) throw StoreError("settings store: parent key is gone");
     KeyId current = parent;
     const std::vector<std::string_view> elements = PathElements(path);
+    const int parentDepth = KeyDepth(parent);
     for (size_t i = 0; i < elements.size(); ++i) {
       const std::string_view element = elements[i];
       if (element.size() > 255) {
         throw StoreError("settings store: key name too long", std::string(element), i + 1 == elements.size());
+      }
+      if (parentDepth + static_cast<int>(i) + 1 > kMaxKeyDepth) {
+        throw StoreError("settings store: keys nest at most " + std::to_string(kMaxKeyDepth) + " levels deep",
+                         std::string(element), i + 1 == elements.size(), true);
       }
       if (auto child = FindChild(current, element)) {
         current = *child;
@@ -220,6 +232,21 @@ KeyId SettingsStore::CreateKey(KeyId parent, std::string_view path) {
       current = sqlite3_last_insert_rowid(db_);
     }
     return current;
+  });
+}
+
+int SettingsStore::KeyDepth(KeyId key) {
+  return Read([&] {
+    Statement& s = Prepare("SELECT parent FROM keys WHERE id = ?1");
+    int depth = 0;
+    // Bounded, so a loop in a damaged file cannot hold us.
+    for (KeyId current = key; depth <= kMaxKeyDepth + 1; ++depth) {
+      ResetGuard<Statement> g{s};
+      s.Bind(1, current);
+      if (!s.Step() || s.Null(0)) break;
+      current = s.Int(0);
+    }
+    return depth;
   });
 }
 

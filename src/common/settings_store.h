@@ -23,19 +23,26 @@ enum class Hive { LocalMachine = 1, ClassesRoot = 2 };
 
 using KeyId = int64_t;
 
+// How deep keys nest below a hive root: the readers and writers of the key tree walk it without
+// recursion, but a tree deeper than any setting needs is refused rather than stored.
+inline constexpr int kMaxKeyDepth = 512;
+
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
   // For a key that could not be created: the element of the path that failed, and whether it
   // was the last one.
-  StoreError(const std::string& what, std::string element, bool last)
-      : std::runtime_error(what), element_(std::move(element)), last_(last) {}
+  StoreError(const std::string& what, std::string element, bool last, bool tooDeep = false)
+      : std::runtime_error(what), element_(std::move(element)), last_(last), tooDeep_(tooDeep) {}
   const std::string& Element() const { return element_; }
   bool Last() const { return last_; }
+  // The key would have nested deeper than kMaxKeyDepth.
+  bool TooDeep() const { return tooDeep_; }
 
  private:
   std::string element_;
   bool last_ = true;
+  bool tooDeep_ = false;
 };
 
 class SettingsStore {
@@ -55,8 +62,13 @@ class SettingsStore {
 
   // Key paths are backslash-separated names below parent; empty elements are ignored.
   std::optional<KeyId> FindKey(KeyId parent, std::string_view path);
-  // Opens or creates every level; returns the deepest key. Names over 255 bytes are refused.
+  // Opens or creates every level; returns the deepest key. Names over 255 bytes, and keys
+  // deeper than kMaxKeyDepth below their hive root, are refused.
   KeyId CreateKey(KeyId parent, std::string_view path);
+  // Levels below the hive root (a hive root is 0).
+  int KeyDepth(KeyId key);
+  // The file could only be opened for reading: reads work, writes fail.
+  bool ReadOnly() const { return readOnly_; }
   bool KeyExists(KeyId key);
   std::string KeyName(KeyId key);
 
@@ -119,6 +131,7 @@ class SettingsStore {
   std::string path_;
   sqlite3* db_ = nullptr;
   int depth_ = 0;
+  bool readOnly_ = false;
   std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;
 };
 

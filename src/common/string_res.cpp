@@ -1,5 +1,8 @@
 #include "string_res.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -141,18 +144,32 @@ std::string GetMessage(int32_t number) {
 
 std::string FormatMessage(int32_t number, const std::vector<Variant>& args) {
   if (!State().initialised) return "";
-  std::string text = GetMessage(number);
-  for (size_t i = 0; i < args.size() && i < 10; ++i) {
+  const std::string text = GetMessage(number);
+  // One pass over the message's own text: an argument that itself holds "%1%" is inserted as
+  // it stands, never substituted again.
+  std::vector<std::optional<std::string>> argTexts(std::min<size_t>(args.size(), 10));
+  for (size_t i = 0; i < argTexts.size(); ++i) {
     if (args[i].IsMissing()) continue;
-    std::string argText;
     try {
-      argText = args[i].ToString();
+      argTexts[i] = ShortenedText(args[i].ToString());
     } catch (const AutomationError&) {
-      continue;
     }
-    text = ReplaceAll(text, "%" + std::to_string(i) + "%", argText);
   }
-  return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] == '%' && pos + 2 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9' &&
+        text[pos + 2] == '%') {
+      const size_t i = static_cast<size_t>(text[pos + 1] - '0');
+      if (i < argTexts.size() && argTexts[i]) {
+        out += *argTexts[i];
+        pos += 2;
+        continue;
+      }
+    }
+    out.push_back(text[pos]);
+  }
+  return out;
 }
 
 std::string FormatMessage(int32_t number, std::initializer_list<Variant> args) {

@@ -24,6 +24,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
 // Blanks are spaces only; TrimWhite also strips tabs, CR and LF.
 std::string_view TrimSpaces(std::string_view text);
+// A name or value as a message shows it: text longer than limit bytes is cut at a character
+// boundary and ends in "..." with its full length, so a runaway argument cannot flood a message.
+inline constexpr size_t kMessageArgumentLimit = 512;
+std::string ShortenedText(std::string_view text, size_t limit = kMessageArgumentLimit);
 std::string_view TrimLeftSpaces(std::string_view text);
 std::string_view TrimRightSpaces(std::string_view text);
 std::string_view TrimWhite(std::string_view text);

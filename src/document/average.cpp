@@ -22,13 +22,21 @@ AverageShow ComputeAverage(const ZEPHistory& history, int16_t sampleSize, const 
     auto average = std::make_unique<SlideShow>(profile);
     const ZEPHistoryLog& newest = *logs.Item(1);
     result.newest = newest.Timestamp();
-    average->LoadFromFile(newest.Filename());
+    // The newest run is both the average show and the first run averaged: its file is read
+    // once and its second copy made from the bytes.
+    std::string newestBytes;
+    average->LoadFromFile(newest.RunFile(history.Directory()), &newestBytes);
     average->InitializeSampleSet(sampleSize);
     for (int32_t i = 1; i <= sampleSize; ++i) {
       const ZEPHistoryLog& log = *logs.Item(i);
       SlideShow run(profile);
-      run.LoadFromFile(log.Filename());
-      run.CollectSampleSet(*average, log.Filename());
+      const std::string file = log.RunFile(history.Directory());
+      if (i == 1) {
+        run.LoadFromMemory(std::move(newestBytes));
+      } else {
+        run.LoadFromFile(file);
+      }
+      run.CollectSampleSet(*average, file);
       result.oldest = log.Timestamp();
     }
     average->CalculateAverage();

@@ -24,9 +24,27 @@ constexpr const char* kReadSource = "BinaryStream";
 constexpr const char* kWriteSource = "BinaryStream.WriteString";
 
 uint64_t LoadLittle(const char* p, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    return v;
+  }
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return v;
+}
+
+// True when no byte has its top bit set: such text needs no decoding.
+bool IsAscii(const char* p, size_t n) {
+  uint64_t bits = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    bits |= word;
+  }
+  for (; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 void StoreLittle(char* p, uint64_t v, size_t n) {
@@ -216,7 +234,11 @@ void BinaryStream::GetString(std::string& value) {
     return;
   }
   const char* p = Need(static_cast<size_t>(n));
-  value = common::DecodeText(std::string_view(p, static_cast<size_t>(n)));
+  if (IsAscii(p, static_cast<size_t>(n))) {
+    value.assign(p, static_cast<size_t>(n));
+  } else {
+    value = common::DecodeText(std::string_view(p, static_cast<size_t>(n)));
+  }
 }
 
 void BinaryStream::GetInteger(int16_t& value) {

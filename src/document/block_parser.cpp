@@ -1,5 +1,8 @@
 #include "block_parser.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/automation_error.h"
 #include "common/paths.h"
 #include "common/program.h"
@@ -36,6 +39,8 @@ void BlockParser::OpenText(std::string bytes) {
   CloseFile();
   data_ = std::move(bytes);
   pos_ = data_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  nextCr_ = kNotSearched;
+  nextLf_ = kNotSearched;
   path_.clear();
   currentLine_ = 0;
   open_ = true;
@@ -50,19 +55,29 @@ void BlockParser::CloseFile() {
 }
 
 std::string_view BlockParser::NextRawLine() {
-  const size_t start = pos_;
-  size_t end = start;
+  const char* const base = data_.data();
   const size_t n = data_.size();
-  while (end < n && data_[end] != '\r' && data_[end] != '\n') ++end;
+  const size_t start = pos_;
+  // The next CR and the next LF are searched with memchr and remembered, so that a file with
+  // only one kind of line end is still scanned once, not once per line.
+  if (nextCr_ == kNotSearched || nextCr_ < start) {
+    const void* cr = std::memchr(base + start, '\r', n - start);
+    nextCr_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : n;
+  }
+  if (nextLf_ == kNotSearched || nextLf_ < start) {
+    const void* lf = std::memchr(base + start, '\n', n - start);
+    nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
+  }
+  const size_t end = std::min(nextCr_, nextLf_);
   pos_ = end;
   // CR, CR LF and a lone LF each end one line.
-  if (pos_ < n && data_[pos_] == '\r') {
+  if (pos_ < n && base[pos_] == '\r') {
     ++pos_;
-    if (pos_ < n && data_[pos_] == '\n') ++pos_;
-  } else if (pos_ < n && data_[pos_] == '\n') {
+    if (pos_ < n && base[pos_] == '\n') ++pos_;
+  } else if (pos_ < n && base[pos_] == '\n') {
     ++pos_;
   }
-  return std::string_view(data_).substr(start, end - start);
+  return std::string_view(base + start, end - start);
 }
 
 std::string BlockParser::ExpandTabs(std::string_view text) {
@@ -73,6 +88,27 @@ std::string BlockParser::ExpandTabs(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// True when no byte has its top bit set: such text is valid UTF-8 as it stands.
+bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t bits = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    bits |= word;
+  }
+  for (; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
 int BlockParser::GetToken() {
   if (!open_) return TokenEndFile;
   std::string_view line;
@@ -80,22 +116,28 @@ int BlockParser::GetToken() {
     if (AtEnd()) return TokenEndFile;
     const std::string_view raw = NextRawLine();
     ++currentLine_;
-    // Most lines are plain UTF-8 without tabs and are looked at where they lie; only lines that
-    // need changing are copied into the line buffer.
+    // Lines are looked at where they lie in the file's bytes; only a line that is not UTF-8
+    // or has a tab inside its text is copied into the line buffer to be changed.
     std::string_view text = raw;
-    if (!common::IsValidUtf8(raw)) {
+    if (!IsAscii(raw) && !common::IsValidUtf8(raw)) {
       lineBuffer_ = common::Cp1252ToUtf8(raw);
       text = lineBuffer_;
     }
-    if (text.find('\t') != std::string_view::npos) {
-      if (text.data() != lineBuffer_.data()) lineBuffer_.assign(text);
-      for (char& c : lineBuffer_) {
+    // Tabs count as spaces: leading and trailing ones go with the spaces.
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    line = text.substr(b, e - b);
+    if (!line.empty() && line[0] == ';') line = std::string_view();
+    if (!line.empty() && std::memchr(line.data(), '\t', line.size()) != nullptr) {
+      std::string expanded(line);
+      for (char& c : expanded) {
         if (c == '\t') c = ' ';
       }
-      text = lineBuffer_;
+      lineBuffer_ = std::move(expanded);
+      line = lineBuffer_;
     }
-    line = common::TrimSpaces(text);
-    if (!line.empty() && line[0] == ';') line = std::string_view();
   }
   if (ParseKeyValue(line)) return TokenKeyValue;
   if (ParseEnd(line)) return TokenEndBlock;

@@ -61,6 +61,9 @@ class BlockParser {
   std::string data_;
   std::string lineBuffer_;  // a line that had to be decoded or had tabs
   size_t pos_ = 0;
+  static constexpr size_t kNotSearched = static_cast<size_t>(-1);
+  size_t nextCr_ = kNotSearched;  // the next CR at or after pos_ (the size when none), once searched
+  size_t nextLf_ = kNotSearched;
   int32_t currentLine_ = 0;
   std::string blockType_;
   std::string blockName_;

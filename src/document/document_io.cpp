@@ -1,5 +1,7 @@
 #include "document_io.h"
 
+#include <charconv>
+
 #include "common/automation_error.h"
 #include "common/number_text.h"
 #include "common/prompts.h"
@@ -34,6 +36,18 @@ auto Convert(const BlockParser& parser, const MessageProfile& profile, int32_t s
   } catch (const AutomationError& e) {
     RaiseBadValue(e, parser, profile, sourceMessage);
   }
+}
+
+// Plain decimal integers of up to nine digits, the form every writer uses, are read directly;
+// anything else takes the general conversion, which gives the same number for these.
+std::optional<int32_t> PlainInteger(std::string_view text) {
+  const size_t digits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
+  if (digits == 0 || digits > 9) return std::nullopt;
+  int32_t v = 0;
+  const char* const end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, v);
+  if (res.ec != std::errc() || res.ptr != end) return std::nullopt;
+  return v;
 }
 
 }  // namespace
@@ -72,18 +86,24 @@ void WritePlainLine(std::string& out, int depth, std::string_view text) {
 }
 
 int16_t KeyInt(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  if (auto v = PlainInteger(parser.Value()); v && *v >= INT16_MIN && *v <= INT16_MAX) return static_cast<int16_t>(*v);
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToInt(); });
 }
 
 int32_t KeyLong(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  if (auto v = PlainInteger(parser.Value())) return *v;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToLong(); });
 }
 
 double KeyDouble(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  // The general conversion of a text to a double is this one, after trying it as a number.
+  if (auto d = common::ParseNumber(parser.Value())) return *d;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToDouble(); });
 }
 
 bool KeyBool(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  if (parser.Value() == "True") return true;
+  if (parser.Value() == "False") return false;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToBool(); });
 }
 

@@ -1,13 +1,18 @@
 #include "history.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "common/default_settings.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/prompts.h"
 #include "common/reg_entry.h"
 #include "common/string_res.h"
 #include "common/text.h"
@@ -61,6 +66,38 @@ std::string RunFileName(const std::string& directory, int16_t id) {
   return common::JoinPath(directory, "Hst" + std::to_string(id) + ".Log");
 }
 
+std::function<void(const char*)>& StepHook() {
+  static std::function<void(const char*)> hook;
+  return hook;
+}
+
+void Step(const char* name) {
+  if (StepHook()) StepHook()(name);
+}
+
+// The folder's lock, held while a run is logged. The index itself cannot carry the lock: it
+// is replaced by a rename, and a lock on the replaced file would guard nothing.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& directory) {
+    const std::string path = common::JoinPath(directory, kHistoryLockName);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) common::RaiseFileError(errno, path, "History.Append");
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd_);
+      common::RaiseFileError(e, path, "History.Append");
+    }
+  }
+  ~FolderLock() { ::close(fd_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // The folder as the history keeps it: trimmed, a separator appended unless it is empty.
 std::string FolderText(const std::string& dir) {
   const std::string trimmed(common::TrimSpaces(dir));
@@ -68,6 +105,30 @@ std::string FolderText(const std::string& dir) {
 }
 
 }  // namespace
+
+void SetHistoryStepHook(std::function<void(const char* step)> hook) { StepHook() = std::move(hook); }
+
+int16_t HistoryMaximumSetting(const std::string& text) {
+  const std::string field = common::GetField(text, 0, "");
+  double value = 0;
+  try {
+    value = Variant(field).ToDouble();
+  } catch (const AutomationError&) {
+    return kDefaultHistoryMax;
+  }
+  if (value > kLargestHistoryMax) {
+    common::CurrentPrompts().ShowMessage(
+        common::FormatMessage(kMsgHistoryMaxClamped, {Variant(field), Variant(static_cast<int32_t>(kLargestHistoryMax))}),
+        common::mb::OK, common::GetMessage(kMsgHistorySource));
+    return kLargestHistoryMax;
+  }
+  if (value < -32768) return kDefaultHistoryMax;
+  try {
+    return Variant(field).ToInt();
+  } catch (const AutomationError&) {
+    return kDefaultHistoryMax;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // ZEPHistoryLog
@@ -120,17 +181,15 @@ void ZEPHistoryLog::SaveToFile(std::string& out) const {
   WritePlainLine(out, 1, "END");
 }
 
+std::string ZEPHistoryLog::RunFile(const std::string& historyFolder) const { return RunFileName(historyFolder, id_); }
+
 void ZEPHistoryLog::Destroy(const std::string& historyFolder) const {
-  if (filename_.empty()) return;
-  if (common::ParentDirectory(filename_) != common::AddSeparator(historyFolder)) return;
-  const std::string name = common::FileNameOf(filename_);
-  const bool runFileName = name.size() > 7 && common::StartsWithNoCase(name, "Hst") && common::EndsWithNoCase(name, ".Log") &&
-                           std::all_of(name.begin() + 3, name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
-  if (!runFileName) return;
+  const std::string file = RunFile(historyFolder);
   // A read-only run file must go too: give the owner write permission first.
   struct stat st {};
-  if (::stat(filename_.c_str(), &st) == 0) ::chmod(filename_.c_str(), st.st_mode | S_IWUSR);
-  std::remove(filename_.c_str());
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  ::chmod(file.c_str(), st.st_mode | S_IWUSR);
+  std::remove(file.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,10 +215,9 @@ void ZEPHistoryLogCollection::AddFromFile(BlockParser& parser) {
 }
 
 std::shared_ptr<ZEPHistoryLog> ZEPHistoryLogCollection::Append(SlideShow& oSlideShow, const std::string& sStatus,
-                                                                int16_t nTol) {
-  // The runs that give way are those from position maximum on. The new run is written before
-  // any of them is dropped, so a run file that cannot be written costs no old run and leaves
-  // the list and the index as they were.
+                                                                int16_t nTol, const std::function<void()>& saveIndex) {
+  // The runs that give way are those from position maximum on; the new run takes the smallest
+  // ID none of the remaining runs has.
   const size_t keep = std::min(items_.size(), static_cast<size_t>(max_ - 1));
   std::vector<bool> used(static_cast<size_t>(max_) + 2, false);
   for (size_t i = 0; i < keep; ++i) {
@@ -169,15 +227,56 @@ std::shared_ptr<ZEPHistoryLog> ZEPHistoryLogCollection::Append(SlideShow& oSlide
   int16_t newId = 1;
   while (newId <= max_ && used[static_cast<size_t>(newId)]) ++newId;
 
-  auto log = std::make_shared<ZEPHistoryLog>();
-  log->Record(newId, directory_, oSlideShow, sStatus, nTol);
-
-  for (size_t i = keep; i < items_.size(); ++i) {
-    // The new run may have taken over the file of a run that gave way.
-    if (items_[i]->Filename() != log->Filename()) items_[i]->Destroy(directory_);
+  const std::vector<std::shared_ptr<ZEPHistoryLog>> original = items_;
+  const std::vector<std::shared_ptr<ZEPHistoryLog>> dropped(original.begin() + static_cast<std::ptrdiff_t>(keep),
+                                                            original.end());
+  // When the new run takes over the file of a run that gives way, the index must stop naming
+  // that run before its file holds another run.
+  const bool takesOver =
+      std::any_of(dropped.begin(), dropped.end(), [&](const auto& log) { return log->ID() == newId; });
+  if (takesOver) {
+    items_.resize(keep);
+    try {
+      saveIndex();
+    } catch (...) {
+      items_ = original;
+      throw;
+    }
+    Step("index trimmed");
   }
+  const std::vector<std::shared_ptr<ZEPHistoryLog>> beforeNewRun = items_;
+
+  auto log = std::make_shared<ZEPHistoryLog>();
+  try {
+    log->Record(newId, directory_, oSlideShow, sStatus, nTol);
+  } catch (...) {
+    // Nothing is lost: the old run files are all there, so the index goes back to naming them.
+    items_ = original;
+    if (takesOver) {
+      try {
+        saveIndex();
+      } catch (...) {
+        items_ = beforeNewRun;
+      }
+    }
+    throw;
+  }
+  Step("run file written");
+
   items_.resize(keep);
   items_.insert(items_.begin(), log);
+  try {
+    saveIndex();
+  } catch (...) {
+    items_ = beforeNewRun;
+    throw;
+  }
+  Step("index written");
+
+  for (const auto& old : dropped) {
+    if (old->ID() != newId) old->Destroy(directory_);
+  }
+  Step("old runs removed");
   return log;
 }
 
@@ -201,7 +300,7 @@ bool ZEPHistory::Initialize(const HistoryErrorSink& onError, const std::string& 
   path_ = common::JoinPath(directory_, kHistoryIndexName);
   if (!common::FileExists(path_)) return true;
   try {
-    Read();
+    Read(logs_);
   } catch (const AutomationError& e) {
     lastError_ = e;
     return false;
@@ -209,7 +308,7 @@ bool ZEPHistory::Initialize(const HistoryErrorSink& onError, const std::string& 
   return true;
 }
 
-void ZEPHistory::Read() {
+void ZEPHistory::Read(ZEPHistoryLogCollection& logs) const {
   BlockParser parser(Messages().blockSyntax);
   parser.OpenFile(path_);
   int token = parser.GetToken();
@@ -222,7 +321,7 @@ void ZEPHistory::Read() {
     if (token == BlockParser::TokenEndBlock || token == BlockParser::TokenEndFile) break;
     if (token == BlockParser::TokenStartBlock) {
       if (common::ToUpperAscii(parser.BlockType()) != "LOG") RaiseMismatch(kSourceInitialize, parser, "LOG");
-      logs_.AddFromFile(parser);
+      logs.AddFromFile(parser);
     } else {
       ReportUnknownKey(Messages(), "SlideShow", parser.Key(), Messages().showSource);
     }
@@ -242,6 +341,15 @@ std::string ZEPHistory::ToText() const {
 
 void ZEPHistory::SaveToFile() const { common::WriteFileAtomically(path_, ToText()); }
 
+std::shared_ptr<ZEPHistoryLog> ZEPHistory::AppendRun(SlideShow& oSlideShow, const std::string& sStatus, int16_t nTol) {
+  const FolderLock lock(directory_);
+  ZEPHistoryLogCollection current;
+  current.Initialize(logs_.Maximum(), directory_);
+  if (common::FileExists(path_)) Read(current);
+  logs_ = std::move(current);
+  return logs_.Append(oSlideShow, sStatus, nTol, [this] { SaveToFile(); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // ZEPHistoryCollection
 
@@ -254,7 +362,7 @@ bool ZEPHistoryCollection::Initialize(const HistoryErrorSink& onError) {
     const std::string dir(common::TrimSpaces(reg.GetString("HistoryDirectory")));
     std::string title = reg.GetString("HistoryTitle");
     if (title.empty()) title = common::GetMessage(kMsgDefaultHistoryTitle);
-    int16_t max = common::GetIntegerField(reg.GetString("HistoryMaxParts"), 0, kDefaultHistoryMax);
+    int16_t max = HistoryMaximumSetting(reg.GetString("HistoryMaxParts"));
     if (dir.empty() || max == 0) return false;
 
     auto first = std::make_shared<ZEPHistory>();

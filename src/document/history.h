@@ -34,9 +34,26 @@ inline constexpr int32_t kMsgDefaultHistoryTitle = 30175;    // title of the def
 // context): number, source, description.
 using HistoryErrorSink = std::function<void(int32_t number, const std::string& source, const std::string& description)>;
 
-// The most runs a history keeps when no positive maximum is given.
+inline constexpr int32_t kMsgHistoryMaxClamped = 30901;     // HistoryMaxParts too large (value, largest)
+
+// The most runs a history keeps when no positive maximum is given, and the most it can keep.
 inline constexpr int16_t kDefaultHistoryMax = 20;
+inline constexpr int16_t kLargestHistoryMax = 32767;
 inline constexpr const char* kHistoryIndexName = "History.log";
+// Held locked by every process logging a run to the folder, for the whole read-change-write
+// of the index; it holds nothing.
+inline constexpr const char* kHistoryLockName = "History.lck";
+
+// The maximum a HistoryMaxParts setting asks for: 0 (histories off) and negative numbers as
+// given, the default when it is no number, and a number past the largest a history can keep
+// clamped to that largest, with a warning through the prompts. Never a smaller number than the
+// one given, so an out-of-range setting never makes a history drop runs.
+int16_t HistoryMaximumSetting(const std::string& text);
+
+// Called after each step of logging a run has reached the disk, with the step's name ("index
+// trimmed", "run file written", "index written", "old runs removed"); tests stop there to
+// check what an interruption leaves behind.
+void SetHistoryStepHook(std::function<void(const char* step)> hook);
 
 class ZEPHistoryLog {
  public:
@@ -58,10 +75,11 @@ class ZEPHistoryLog {
   void LoadFromFile(BlockParser& parser);
   // Appends the run's block (tab-indented, CR LF lines).
   void SaveToFile(std::string& out) const;
-  // Deletes the run file, read-only or not; errors are ignored.
-  // Deletes the run file, but only a run file of this history: a file named Hst<ID>.Log in the
-  // folder given. An index copied from elsewhere or edited by hand can name any file; those are
-  // left alone.
+  // The run's file: Hst<ID>.Log in the history's folder, wherever FILE says it was, so a moved
+  // folder keeps its runs and an index copied from elsewhere or edited by hand reaches no
+  // other file.
+  std::string RunFile(const std::string& historyFolder) const;
+  // Deletes the run's file (RunFile), read-only or not; errors are ignored.
   void Destroy(const std::string& historyFolder) const;
 
   // For tests and tools that build runs by hand.
@@ -91,8 +109,11 @@ class ZEPHistoryLogCollection {
   // first run that is older, so the list stays newest first and equal times keep file order.
   void AddFromFile(BlockParser& parser);
   // Records a finished run: the oldest runs beyond the maximum give way, the new run takes the
-  // smallest free ID and goes first. The caller writes the index afterwards.
-  std::shared_ptr<ZEPHistoryLog> Append(SlideShow& oSlideShow, const std::string& sStatus, int16_t nTol);
+  // smallest free ID and goes first. saveIndex writes the index of the list as it stands; it is
+  // called whenever the list changes, in an order that leaves the index and the files it names
+  // consistent at every moment (see ZEPHistory::AppendRun).
+  std::shared_ptr<ZEPHistoryLog> Append(SlideShow& oSlideShow, const std::string& sStatus, int16_t nTol,
+                                        const std::function<void()>& saveIndex);
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -123,6 +144,15 @@ class ZEPHistory {
   // Why the last Initialize gave false, when it did.
   const std::optional<common::AutomationError>& LastError() const { return lastError_; }
 
+  // Logs a finished run. Holds the folder's lock (History.lck) for the whole append, reads the
+  // index anew (another process may have logged runs since), then: the new run's file is written
+  // under a name no listed run has, the index is rewritten, and only then are the runs that gave
+  // way deleted. When the new run takes over the ID of a run that gives way, the index without
+  // that run is written first. A process killed at any moment leaves an index whose every run
+  // file holds that run; at worst the new run is missing. A run file that cannot be written
+  // leaves the index and the old files as they were. Raises the index's read error, or the
+  // file error, with nothing changed.
+  std::shared_ptr<ZEPHistoryLog> AppendRun(SlideShow& oSlideShow, const std::string& sStatus, int16_t nTol);
   // Rewrites the index: "BLOCK History", every run newest first, "END". The old index stays
   // intact until the new one is complete.
   void SaveToFile() const;
@@ -130,7 +160,7 @@ class ZEPHistory {
   std::string ToText() const;
 
  private:
-  void Read();
+  void Read(ZEPHistoryLogCollection& logs) const;
 
   std::string directory_;
   std::string title_;

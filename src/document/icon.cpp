@@ -11,12 +11,39 @@
 namespace zephra::document {
 
 Icon::Icon(const MessageProfile& profile)
-    : profile_(&profile), format_(std::make_shared<CIconFormat>()), values_(profile) {}
+    : profile_(&profile), format_(std::make_shared<CIconFormat>()), values_(profile) {
+  format_->owner_.icon = this;
+}
+
+Icon::~Icon() {
+  // A caller may keep the format after the icon is gone.
+  format_->owner_.icon = nullptr;
+}
+
+void NotifyDigitsChanged(Icon& icon) {
+  if (icon.link_.index) icon.link_.index->IconDigitsChanged(icon);
+}
+
+void Icon::SetName(std::string v) {
+  if (!link_.index || v == name_) {
+    name_ = std::move(v);
+    return;
+  }
+  std::string old = std::move(name_);
+  name_ = std::move(v);
+  link_.index->IconNameChanged(*this, old);
+}
 
 void Icon::SetFeatureName(const std::string& v) {
+  std::string oldFeature = std::move(featureName_);
   featureName_ = common::ToUpperAscii(v);
+  std::string oldName = std::move(name_);
   name_ = v;
   ++version_;
+  if (link_.index) {
+    if (oldFeature != featureName_) link_.index->FeatureNameChanged(*this, oldFeature);
+    if (oldName != name_) link_.index->IconNameChanged(*this, oldName);
+  }
 }
 
 void Icon::SetDimensionType(int32_t v) {
@@ -88,7 +115,7 @@ void Icon::LoadFromFile(BlockParser& parser) {
       values_.AddFromFile(parser);
       continue;
     }
-    const std::string& key = parser.Key();
+    const std::string_view key = parser.Key();
     if (key == "FEATURENAME") {
       SetFeatureName(parser.Value());
     } else if (key == "DIMENSIONTYPE") {
@@ -122,7 +149,7 @@ void Icon::LoadFromFile(BlockParser& parser) {
     } else if (key == "NAMECOLOR") {
       f.SetNameColor(KeyLong(parser, p, src));
     } else {
-      ReportUnknownKey(p, "Icon", key, src);
+      ReportUnknownKey(p, "Icon", parser.Key(), src);
     }
   }
   ++version_;
@@ -218,17 +245,23 @@ const std::shared_ptr<Icon>& IconCollection::Item(int32_t index) const {
 }
 
 std::shared_ptr<Icon> IconCollection::Add() {
+  Changed();
   items_.push_back(std::make_shared<Icon>(*profile_));
   return items_.back();
 }
 
 void IconCollection::Remove(const Icon& icon) {
   auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &icon; });
-  if (it != items_.end()) items_.erase(it);
+  if (it == items_.end()) return;
+  Changed();
+  BindingIndex::Detach(**it);
+  items_.erase(it);
 }
 
 void IconCollection::Remove(int32_t index) {
   if (index < 1 || index > Count()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "IconCollection.Remove");
+  Changed();
+  BindingIndex::Detach(*items_[static_cast<size_t>(index - 1)]);
   items_.erase(items_.begin() + (index - 1));
 }
 
@@ -245,11 +278,13 @@ int32_t IconCollection::WorstTolerance() const {
 void IconCollection::AddFromFile(BlockParser& parser) {
   auto icon = std::make_shared<Icon>(*profile_);
   icon->LoadFromFile(parser);
+  Changed();
   items_.push_back(std::move(icon));
 }
 
 void IconCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
   const int32_t n = stream.GetCount(BinaryStream::kMinIconRecord, profile_->iconSource);
+  Changed();
   for (int32_t i = 0; i < n; ++i) {
     auto icon = std::make_shared<Icon>(*profile_);
     icon->LoadFromBinary(stream, nFormatControl);

@@ -24,9 +24,12 @@ class Icon {
   static constexpr const char* kDefaultName = "NEWICON";
 
   explicit Icon(const MessageProfile& profile = MessageProfile::Current());
+  ~Icon();
+  Icon(const Icon&) = delete;
+  Icon& operator=(const Icon&) = delete;
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string v) { name_ = std::move(v); }
+  void SetName(std::string v);
   const std::string& FeatureName() const { return featureName_; }
   // Stores the text upper-cased as FeatureName and unchanged as Name; counts a version.
   void SetFeatureName(const std::string& v);
@@ -89,6 +92,9 @@ class Icon {
   void SaveToBinary(BinaryStream& stream);
 
  private:
+  friend class BindingIndex;
+  friend void NotifyDigitsChanged(Icon& icon);
+
   const MessageProfile* profile_;
   std::shared_ptr<CIconFormat> format_;
   ValueCollection values_;
@@ -96,6 +102,7 @@ class Icon {
   std::string name_ = kDefaultName;
   int32_t dimensionType_ = 0;
   int32_t version_ = 0;
+  IndexLink link_;
 };
 
 // A slide's icons in drawing order, 1-based.
@@ -122,8 +129,15 @@ class IconCollection {
   auto end() const { return items_.end(); }
 
  private:
+  friend class BindingIndex;
+
+  void Changed() {
+    if (index_) index_->StructureChanged();
+  }
+
   const MessageProfile* profile_;
   std::vector<std::shared_ptr<Icon>> items_;
+  BindingIndex* index_ = nullptr;
 };
 
 }  // namespace zephra::document

@@ -35,7 +35,12 @@ void CIconFormat::SetTop(int32_t v) { top_ = Clamp(v, 0, 1000); }
 void CIconFormat::SetLeaderX(int32_t v) { leaderX_ = Clamp(v, 0, 1000); }
 void CIconFormat::SetLeaderY(int32_t v) { leaderY_ = Clamp(v, 0, 1000); }
 void CIconFormat::SetLeaderBendPoint(int16_t v) { bendPoint_ = static_cast<int16_t>(Clamp(v, 0, 100)); }
-void CIconFormat::SetDisplayDigits(int16_t v) { displayDigits_ = static_cast<int16_t>(Clamp(v, 1, 15)); }
+void CIconFormat::SetDisplayDigits(int16_t v) {
+  const auto digits = static_cast<int16_t>(Clamp(v, 1, 15));
+  if (digits == displayDigits_) return;
+  displayDigits_ = digits;
+  if (owner_.icon) NotifyDigitsChanged(*owner_.icon);
+}
 void CIconFormat::SetFontSize(int16_t v) { fontSize_ = static_cast<int16_t>(Clamp(v, 8, 24)); }
 
 void CIconFormat::Copy(const CIconFormat& s, bool includeLocation) {

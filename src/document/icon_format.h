@@ -13,6 +13,10 @@
 
 namespace zephra::document {
 
+class Icon;
+// Tells the show holding the icon that its values' decimals changed.
+void NotifyDigitsChanged(Icon& icon);
+
 class CIconFormat : public common::DispatchObject<CIconFormat> {
  public:
   // Member identifiers of the automation interface.
@@ -90,6 +94,15 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
   void Reset(bool includeLocation = false);
 
  private:
+  friend class Icon;
+
+  // The icon whose format this is, if any; a copy of the format belongs to no icon.
+  struct Owner {
+    Icon* icon = nullptr;
+    Owner() = default;
+    Owner(const Owner&) {}
+    Owner& operator=(const Owner&) { return *this; }
+  } owner_;
   int32_t left_ = kDefaultLeft;
   int32_t top_ = kDefaultTop;
   bool drawTagLine_ = true;

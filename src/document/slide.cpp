@@ -89,7 +89,7 @@ void Slide::LoadFromFile(BlockParser& parser) {
       icons_.AddFromFile(parser);
       continue;
     }
-    const std::string& key = parser.Key();
+    const std::string_view key = parser.Key();
     if (key == "NAME") {
       name_ = parser.Value();
     } else if (key == "GRAPHIC") {
@@ -111,7 +111,7 @@ void Slide::LoadFromFile(BlockParser& parser) {
     } else if (key == "KEY") {
       // Accepted and ignored: older files carry it.
     } else {
-      ReportUnknownKey(p, "Slide", key, src);
+      ReportUnknownKey(p, "Slide", parser.Key(), src);
     }
   }
 }
@@ -169,6 +169,7 @@ std::shared_ptr<Slide> SlideCollection::NewSlide() const {
 }
 
 std::shared_ptr<Slide> SlideCollection::Add() {
+  Changed();
   items_.push_back(NewSlide());
   return items_.back();
 }
@@ -178,6 +179,7 @@ std::shared_ptr<Slide> SlideCollection::Add(int32_t vInsertAfter) {
     common::RaisePlatformError(common::err::SubscriptOutOfRange, "SlideCollection.Add");
   }
   auto s = NewSlide();
+  Changed();
   items_.insert(items_.begin() + vInsertAfter, s);
   return s;
 }
@@ -189,12 +191,15 @@ std::shared_ptr<Slide> SlideCollection::Insert(int32_t vInsertBefore) {
     common::RaisePlatformError(common::err::SubscriptOutOfRange, "SlideCollection.Insert");
   }
   auto s = NewSlide();
+  Changed();
   items_.insert(items_.begin() + (vInsertBefore - 1), s);
   return s;
 }
 
 void SlideCollection::Remove(int32_t index) {
   if (index < 1 || index > Count()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "SlideCollection.Remove");
+  Changed();
+  BindingIndex::Detach(*items_[static_cast<size_t>(index - 1)]);
   items_.erase(items_.begin() + (index - 1));
 }
 
@@ -204,6 +209,7 @@ int32_t SlideCollection::Move(int32_t from, int32_t to, const char* source) {
     if (from < 1 || from > Count() || to < 1 || to > Count()) {
       common::RaisePlatformError(common::err::SubscriptOutOfRange, source);
     }
+    Changed();
     std::swap(items_[static_cast<size_t>(from - 1)], items_[static_cast<size_t>(to - 1)]);
     return to;
   } catch (const common::AutomationError& e) {
@@ -237,11 +243,13 @@ int32_t SlideCollection::WorstTolerance() const {
 void SlideCollection::AddFromFile(BlockParser& parser) {
   auto s = std::make_shared<Slide>(*profile_);
   s->LoadFromFile(parser);
+  Changed();
   items_.push_back(std::move(s));
 }
 
 void SlideCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
   const int32_t n = stream.GetCount(BinaryStream::kMinSlideRecord, profile_->slideSource);
+  Changed();
   for (int32_t i = 0; i < n; ++i) {
     auto s = std::make_shared<Slide>(*profile_);
     s->LoadFromBinary(stream, nFormatControl);

@@ -87,6 +87,8 @@ class Slide {
   int16_t height_ = kDefaultHeight;
   int16_t helpTopic_ = 0;
   IconCollection icons_;
+
+  friend class BindingIndex;
 };
 
 class SlideCollection {
@@ -121,11 +123,17 @@ class SlideCollection {
   auto end() const { return items_.end(); }
 
  private:
+  friend class BindingIndex;
+
+  void Changed() {
+    if (index_) index_->StructureChanged();
+  }
   std::shared_ptr<Slide> NewSlide() const;
   int32_t Move(int32_t from, int32_t to, const char* source);
 
   const MessageProfile* profile_;
   std::vector<std::shared_ptr<Slide>> items_;
+  BindingIndex* index_ = nullptr;
 };
 
 }  // namespace zephra::document

@@ -1,5 +1,6 @@
 #include "slide_show.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "binary_stream.h"
@@ -14,7 +15,10 @@ namespace zephra::document {
 
 using common::Variant;
 
-SlideShow::SlideShow(const MessageProfile& profile) : profile_(&profile), slides_(profile) { initialized_ = true; }
+SlideShow::SlideShow(const MessageProfile& profile)
+    : profile_(&profile), slides_(profile), index_(std::make_unique<BindingIndex>(slides_)) {
+  initialized_ = true;
+}
 
 int16_t SlideShow::ActiveHelpTopic() const {
   if (position_ >= 1 && position_ <= slides_.Count()) {
@@ -51,10 +55,11 @@ void SlideShow::MoveNextOutOfTol() {
   }
 }
 
-void SlideShow::LoadFromFile(const std::string& path) {
+void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
   binary_ = false;
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenFile(path, false);
+  if (bytesRead) *bytesRead = stream.HasBytes() ? stream.Bytes() : std::string();
   if (!isBinary && !stream.HasBytes()) {
     // The file could not be read; the text reader raises the platform's file error.
     BlockParser parser(profile_->blockSyntax);
@@ -99,7 +104,7 @@ void SlideShow::LoadText(BlockParser& parser) {
       slides_.AddFromFile(parser);
       continue;
     }
-    const std::string& key = parser.Key();
+    const std::string_view key = parser.Key();
     if (key == "NAME") {
       name_ = parser.Value();
     } else if (key == "DESCRIPTION") {
@@ -111,7 +116,7 @@ void SlideShow::LoadText(BlockParser& parser) {
     } else if (key == "HELPTOPIC") {
       helpTopic_ = KeyInt(parser, p, src);
     } else {
-      ReportUnknownKey(p, "SlideShow", key, src);
+      ReportUnknownKey(p, "SlideShow", parser.Key(), src);
     }
   }
   if (parser.GetToken() != BlockParser::TokenEndFile) RaiseStructureError(src, p.trailingText, {line()});
@@ -218,7 +223,9 @@ void SlideShow::UpdateReport(std::shared_ptr<common::Dispatch> oDCmd) {
   UpdateReport(offer);
 }
 
-void SlideShow::UpdateReport(DimensionOffer& dimension) {
+void SlideShow::UpdateReport(DimensionOffer& dimension) { index_->Offer(dimension); }
+
+void SlideShow::UpdateReportByWalk(DimensionOffer& dimension) {
   for (const auto& s : slides_) s->UpdateReport(dimension);
 }
 
@@ -231,6 +238,27 @@ void SlideShow::InitializeSampleSet(int16_t nSampleSize) {
 }
 
 void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilename) {
+  // Every value of oAvg takes the first of this show's values, in order, that it accepts, and
+  // then refuses the others of the same run by their file name; so going through this show's
+  // values once and offering each to the values of the icons of oAvg with its icon's name gives
+  // what pairing every slide and icon of both shows gives.
+  for (const auto& slide : slides_) {
+    for (const auto& icon : slide->Icons()) {
+      const std::vector<Icon*> partners = oAvg.index_->IconsNamed(icon->Name());
+      // A value is rounded for the pairing only when there is something to pair it with.
+      if (std::none_of(partners.begin(), partners.end(), [](const Icon* i) { return i->Values().Count() > 0; })) continue;
+      const int16_t digits = icon->DisplayDigits();
+      for (const auto& own : icon->Values()) {
+        own->UpdateDigits(digits);
+        for (Icon* partner : partners) {
+          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, sLogFilename);
+        }
+      }
+    }
+  }
+}
+
+void SlideShow::CollectSampleSetByWalk(SlideShow& oAvg, const std::string& sLogFilename) {
   for (const auto& avgSlide : oAvg.Slides()) {
     for (const auto& own : slides_) own->CollectSampleSet(*avgSlide, sLogFilename);
   }

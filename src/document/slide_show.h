@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "binding_index.h"
 #include "common/dispatch.h"
 #include "message_profile.h"
 #include "slide.h"
@@ -27,6 +28,9 @@ class SlideShow {
   static constexpr int16_t kDefaultHelpTopic = 3;
 
   explicit SlideShow(const MessageProfile& profile = MessageProfile::Current());
+  // The index refers to the show's own slide list, so a show stays where it was made.
+  SlideShow(const SlideShow&) = delete;
+  SlideShow& operator=(const SlideShow&) = delete;
 
   const MessageProfile& Profile() const { return *profile_; }
 
@@ -68,8 +72,10 @@ class SlideShow {
   void MoveNextOutOfTol();
 
   // Adds the slides of the file to this show and takes its fields (call it on a new show).
-  // A picture path that is not a full path is taken relative to the file's folder.
-  void LoadFromFile(const std::string& path);
+  // A picture path that is not a full path is taken relative to the file's folder. With
+  // bytesRead, the file's bytes are handed out too, for a caller that needs a second copy of
+  // the show without reading the file again.
+  void LoadFromFile(const std::string& path, std::string* bytesRead = nullptr);
   // The same from bytes in memory; relative picture paths stay as they are.
   void LoadFromMemory(std::string bytes);
   // Writes the text form; Binary becomes false.
@@ -82,12 +88,22 @@ class SlideShow {
   std::string ToBinaryBytes();
 
   void UpdateDigits(int16_t lDigits);
-  // Offers one executed host dimension to every value of every icon of every slide, in order.
+  // Offers one executed host dimension to every value of every icon of every slide, in order:
+  // through the show's index, to the values that can take it, with the walk's results.
   void UpdateReport(std::shared_ptr<common::Dispatch> oDCmd);
   void UpdateReport(DimensionOffer& dimension);
+  // The same by walking every value: the reference the index is measured against.
+  void UpdateReportByWalk(DimensionOffer& dimension);
   void CalculateAverage();
   void InitializeSampleSet(int16_t nSampleSize);
+  // Adds this run's shown numbers to the average show's sample sets: each value of oAvg takes
+  // the first value of this show (in show order) of an icon with the same Name that has its
+  // column and axis and a result. The icons of oAvg are found through its index.
   void CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilename);
+  // The same by pairing every slide and icon of both shows: the reference.
+  void CollectSampleSetByWalk(SlideShow& oAvg, const std::string& sLogFilename);
+  // The show's binding index (for tests that look at it).
+  const BindingIndex& Index() const { return *index_; }
   // Some slide has an icon whose Name equals the name exactly.
   bool IsDCmdUsed(const std::string& sDCmdName) const;
 
@@ -119,6 +135,8 @@ class SlideShow {
   bool initialized_ = false;
   std::string binaryHeader_;
   int16_t binaryVersion_ = 0;
+  // After slides_: it refers to them, and unlinks them when the show goes.
+  std::unique_ptr<BindingIndex> index_;
 };
 
 }  // namespace zephra::document

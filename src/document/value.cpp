@@ -53,6 +53,30 @@ bool IsPositionalAxis(const std::string& a) {
 
 Value::Value(const MessageProfile& profile) : profile_(&profile) {}
 
+void Value::SetUniqueID(std::string v) { SetUniqueIdNotifying(std::move(v)); }
+
+void Value::SetAxisLetter(std::string v) { SetAxisNotifying(std::move(v)); }
+
+void Value::SetUniqueIdNotifying(std::string v) {
+  if (!link_.index) {
+    uniqueId_ = std::move(v);
+    return;
+  }
+  std::string old = std::move(uniqueId_);
+  uniqueId_ = std::move(v);
+  link_.index->UniqueIdChanged(*this, old);
+}
+
+void Value::SetAxisNotifying(std::string v) {
+  if (!link_.index || v == axisLetter_) {
+    axisLetter_ = std::move(v);
+    return;
+  }
+  std::string old = std::move(axisLetter_);
+  axisLetter_ = std::move(v);
+  link_.index->AxisChanged(*this, old);
+}
+
 void Value::SetGeometricSymbol(int32_t v) {
   if (v >= 1 && v <= 48) symbol_ = v;
 }
@@ -134,11 +158,13 @@ void Value::RoundCurrent() {
 
 void Value::SetRawColumnValue() {
   if (IsNumberColumn(column_)) currentValue_ = Variant(ColumnNumber(column_));
+  Unrounded();
 }
 
 void Value::UpdateDigits(int16_t lDigits) {
   format_ = lDigits;
   RoundCurrent();
+  Unrounded();
 }
 
 int32_t Value::Classify(double d, double plusTol, double minusTol, double softPlusTol, double softMinusTol) {
@@ -162,10 +188,11 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
     // when axis and feature name agree, and bind to it from now on.
     if (axisLetter_ != dim.AxisLetter()) return false;
     if (dim.FeatureName() != iFeatureName) return false;
-    uniqueId_ = key;
+    SetUniqueIdNotifying(key);
   }
 
-  axisLetter_ = dim.AxisLetter();
+  Unrounded();
+  if (axisLetter_ != dim.AxisLetter()) SetAxisNotifying(dim.AxisLetter());
   const DimensionOffer::Numbers& n = dim.Results();
   measured_ = n.measured;
   nominal_ = n.nominal;
@@ -260,6 +287,7 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename) const 
     if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
     if (avg.IsLogCol(sLogFilename)) return;
+    avg.Unrounded();
     const std::string text = DisplayText();
     const double sample = Variant(text).ToDouble();
     avg.summ_ += sample;
@@ -280,6 +308,7 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename) const 
 
 void Value::CalculateAverage() {
   if (column_ != kColumnDeviation || summCount_ <= 0) return;
+  Unrounded();
   const double average = RoundToDecimals(summ_ / summCount_, format_);
   currentValue_ = Variant(average);
   tolerance_ = summCount_ == sampleSize_ && gotTols_
@@ -308,10 +337,21 @@ std::string Value::VariantToTagged(const Variant& v) {
 }
 
 Variant Value::TaggedToVariant(const std::string& text) {
-  const std::vector<std::string> parts = common::Split(text, '|');
-  const std::string type = parts.empty() ? std::string("EMPTY") : common::ToUpperAscii(parts[0]);
-  std::string body = parts.size() > 1 ? parts[1] : std::string();
+  // The type word, a bar, the text; a third part is ignored.
+  const std::string_view all(text);
+  const size_t bar = all.find('|');
+  const std::string type = common::ToUpperAscii(all.substr(0, bar));
+  std::string_view bodyView;
+  if (bar != std::string_view::npos) {
+    bodyView = all.substr(bar + 1);
+    bodyView = bodyView.substr(0, bodyView.find('|'));
+  }
   const bool textual = type == "STRING" || type == "DATE";
+  if (type == "DOUBLE") {
+    if (bodyView.empty()) return Variant(0.0);
+    if (auto d = common::ParseNumber(bodyView)) return Variant(*d);
+  }
+  std::string body(bodyView);
   if (body.empty() && !textual) body = "0";
   const Variant b(body);
   if (type == "INTEGER") return Variant(b.ToInt());
@@ -327,13 +367,14 @@ Variant Value::TaggedToVariant(const std::string& text) {
 }
 
 void Value::LoadFromFile(BlockParser& parser) {
+  if (link_.index) link_.index->StructureChanged();
   const MessageProfile& p = *profile_;
   const int32_t src = p.valueSource;
   while (true) {
     const int token = parser.GetToken();
     if (token == BlockParser::TokenEndBlock || token == BlockParser::TokenEndFile) return;
     if (token == BlockParser::TokenStartBlock) RaiseBlockMismatch(parser, p, src, "none");
-    const std::string& key = parser.Key();
+    const std::string_view key = parser.Key();
     if (key == "TYPE") {
       valueType_ = parser.Value();
     } else if (key == "UNIQUEID") {
@@ -371,7 +412,7 @@ void Value::LoadFromFile(BlockParser& parser) {
     } else if (key == "ISLIMIT") {
       isLimit_ = KeyBool(parser, p, src);
     } else {
-      ReportUnknownKey(p, "Icon Value", key, src);
+      ReportUnknownKey(p, "Icon Value", parser.Key(), src);
     }
   }
 }
@@ -399,6 +440,7 @@ void Value::SaveToFile(std::string& out) {
 }
 
 void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl) {
+  if (link_.index) link_.index->StructureChanged();
   binaryVersion_ = nFormatControl;
   s.GetString(valueType_);
   s.GetString(uniqueId_);
@@ -451,19 +493,30 @@ const std::shared_ptr<Value>& ValueCollection::Item(int32_t index) const {
 }
 
 std::shared_ptr<Value> ValueCollection::Add() {
+  Changed();
   items_.push_back(std::make_shared<Value>(*profile_));
   return items_.back();
 }
 
 std::shared_ptr<Value> ValueCollection::Add(int32_t vPos) {
   if (vPos < 1 || vPos > Count() + 1) common::RaisePlatformError(common::err::SubscriptOutOfRange, "ValueCollection.Add");
+  Changed();
   auto v = std::make_shared<Value>(*profile_);
   items_.insert(items_.begin() + (vPos - 1), v);
   return v;
 }
 
 void ValueCollection::Remove(int32_t lIndex) {
-  if (lIndex >= 1 && lIndex <= Count()) items_.erase(items_.begin() + (lIndex - 1));
+  if (lIndex < 1 || lIndex > Count()) return;
+  Changed();
+  BindingIndex::Detach(*items_[static_cast<size_t>(lIndex - 1)]);
+  items_.erase(items_.begin() + (lIndex - 1));
+}
+
+void ValueCollection::RemoveAll() {
+  Changed();
+  for (const auto& v : items_) BindingIndex::Detach(*v);
+  items_.clear();
 }
 
 void ValueCollection::Copy(ValueCollection& target) const {
@@ -485,12 +538,14 @@ int32_t ValueCollection::WorstTolerance() const {
 void ValueCollection::AddFromFile(BlockParser& parser) {
   auto v = std::make_shared<Value>(*profile_);
   v->LoadFromFile(parser);
+  Changed();
   items_.push_back(std::move(v));
 }
 
 void ValueCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
   const int32_t n = stream.GetCount(nFormatControl == 1 ? BinaryStream::kMinValueRecordV1 : BinaryStream::kMinValueRecord,
                                     profile_->valueSource);
+  Changed();
   for (int32_t i = 0; i < n; ++i) {
     auto v = std::make_shared<Value>(*profile_);
     v->LoadFromBinary(stream, nFormatControl);

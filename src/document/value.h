@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "binding_index.h"
 #include "block_parser.h"
 #include "common/dispatch.h"
 #include "common/variant.h"
@@ -33,36 +34,60 @@ class Value {
   const std::string& ValueType() const { return valueType_; }
   void SetValueType(std::string v) { valueType_ = std::move(v); }
   const std::string& UniqueID() const { return uniqueId_; }
-  void SetUniqueID(std::string v) { uniqueId_ = std::move(v); }
+  void SetUniqueID(std::string v);
   const std::string& AxisLetter() const { return axisLetter_; }
-  void SetAxisLetter(std::string v) { axisLetter_ = std::move(v); }
+  void SetAxisLetter(std::string v);
   const std::string& Feat1() const { return feat1_; }
   void SetFeat1(std::string v) { feat1_ = std::move(v); }
   int32_t GeometricSymbol() const { return symbol_; }
   // Symbols outside 1..48 are ignored.
   void SetGeometricSymbol(int32_t v);
   int16_t Column() const { return column_; }
-  void SetColumn(int16_t v) { column_ = v; }
+  void SetColumn(int16_t v) {
+    column_ = v;
+    Unrounded();
+  }
   // The warning fraction as a whole percent (halves to even), and set from one.
   int16_t Percentage() const;
   void SetPercentage(int16_t percent);
   double PercentageFraction() const { return fraction_; }
   void SetPercentageFraction(double f) { fraction_ = f; }
   const common::Variant& CurrentValue() const { return currentValue_; }
-  void SetCurrentValue(common::Variant v) { currentValue_ = std::move(v); }
+  void SetCurrentValue(common::Variant v) {
+    currentValue_ = std::move(v);
+    Unrounded();
+  }
 
   double Measured() const { return measured_; }
-  void SetMeasured(double v) { measured_ = v; }
+  void SetMeasured(double v) {
+    measured_ = v;
+    Unrounded();
+  }
   double Nominal() const { return nominal_; }
-  void SetNominal(double v) { nominal_ = v; }
+  void SetNominal(double v) {
+    nominal_ = v;
+    Unrounded();
+  }
   double PlusTol() const { return plusTol_; }
-  void SetPlusTol(double v) { plusTol_ = v; }
+  void SetPlusTol(double v) {
+    plusTol_ = v;
+    Unrounded();
+  }
   double MinusTol() const { return minusTol_; }
-  void SetMinusTol(double v) { minusTol_ = v; }
+  void SetMinusTol(double v) {
+    minusTol_ = v;
+    Unrounded();
+  }
   double Deviation() const { return deviation_; }
-  void SetDeviation(double v) { deviation_ = v; }
+  void SetDeviation(double v) {
+    deviation_ = v;
+    Unrounded();
+  }
   double OutTol() const { return outTol_; }
-  void SetOutTol(double v) { outTol_ = v; }
+  void SetOutTol(double v) {
+    outTol_ = v;
+    Unrounded();
+  }
   double Angle() const { return angle_; }
   void SetAngle(double v) { angle_ = v; }
   double Bonus() const { return bonus_; }
@@ -84,7 +109,10 @@ class Value {
 
   // Decimals shown.
   int16_t Format() const { return format_; }
-  void SetFormat(int16_t v) { format_ = v; }
+  void SetFormat(int16_t v) {
+    format_ = v;
+    Unrounded();
+  }
   int32_t TOLERANCE() const { return tolerance_; }
   void SetTOLERANCE(int32_t v) { tolerance_ = v; }
   bool IsLimitTolerance() const { return isLimit_; }
@@ -151,6 +179,14 @@ class Value {
   static common::Variant TaggedToVariant(const std::string& text);
 
  private:
+  friend class BindingIndex;
+
+  // Tells the show's index that the value may no longer be rounded to its icon's decimals.
+  void Unrounded() {
+    if (link_.index) link_.index->ValueUnrounded(*this);
+  }
+  void SetUniqueIdNotifying(std::string v);
+  void SetAxisNotifying(std::string v);
   void RoundCurrent();
   void SetRawColumnValue();
   // Rounding through the display text is costly and every offered dimension rounds every
@@ -184,6 +220,7 @@ class Value {
   int16_t roundMemoFormat_ = 0;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
+  IndexLink link_;
 };
 
 // An icon's values, 1-based, in insertion order.
@@ -199,7 +236,7 @@ class ValueCollection {
   std::shared_ptr<Value> Add(int32_t vPos);
   // Out-of-range indexes are ignored.
   void Remove(int32_t lIndex);
-  void RemoveAll() { items_.clear(); }
+  void RemoveAll();
   // Empties target, then appends a copy (Value::Copy) of every value.
   void Copy(ValueCollection& target) const;
   bool IsOutOfTolerance() const;
@@ -214,8 +251,15 @@ class ValueCollection {
   auto end() const { return items_.end(); }
 
  private:
+  friend class BindingIndex;
+
+  void Changed() {
+    if (index_) index_->StructureChanged();
+  }
+
   const MessageProfile* profile_;
   std::vector<std::shared_ptr<Value>> items_;
+  BindingIndex* index_ = nullptr;
 };
 
 }  // namespace zephra::document

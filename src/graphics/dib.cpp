@@ -5,6 +5,7 @@
 
 #include "byte_reader.h"
 #include "picture_errors.h"
+#include "picture_file.h"
 
 namespace zephra::graphics {
 
@@ -12,8 +13,8 @@ namespace {
 
 // Pictures larger than this are refused before anything is allocated: a corrupt header must
 // not make the reader ask for gigabytes.
-constexpr int64_t kMaxSide = 65535;
-constexpr int64_t kMaxPixels = int64_t{1} << 27;
+constexpr int64_t kMaxSide = kLargestImageSide;
+constexpr int64_t kMaxPixels = kLargestImagePixels;
 // Compressed rows can describe far more pixels than they hold, so their limit is lower.
 constexpr int64_t kMaxRlePixels = int64_t{1} << 25;
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture_file.h"
+
 namespace zephra::graphics {
 
 namespace {
@@ -757,7 +759,9 @@ void GdiPlayer::OffsetClipRegion(QPointF d) {
 QFont GdiPlayer::MakeFont(double pixels) const {
   QFont f;
   f.setFamily(FontFamily(dc_.font.face));
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  // A glyph is an image too: a font height from the file is held to what an image may be.
+  const double largest = std::sqrt(static_cast<double>(kLargestImagePixels));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(std::abs(pixels), largest)))));
   if (dc_.font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(dc_.font.weight, 100, 900)));
   f.setItalic(dc_.font.italic);
   f.setUnderline(dc_.font.underline);

@@ -90,16 +90,18 @@ FileBytes MapFileBytes(const std::string& path) {
   if (!common::FileExists(path)) {
     if (auto found = common::ResolvePathNoCase(path)) actual = *found;
   }
-  const int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe with no writer cannot hold the open; only regular files are read
+  // (a pipe or a device could block for ever or feed bytes without end).
+  const int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     out.failed = FileBytes::Step::Open;
     out.error = errno;
     return out;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     out.failed = FileBytes::Step::Open;
-    out.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    out.error = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : ENODEV;
     ::close(fd);
     return out;
   }

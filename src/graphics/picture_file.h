@@ -9,6 +9,17 @@
 
 namespace zephra::graphics {
 
+// The largest image the picture library or the tools allocate from a file's own numbers (its
+// header's size, a record's bitmap, a font's height): pictures asking for more are refused
+// before anything is allocated, so a corrupt or hostile file cannot make them ask for gigabytes.
+inline constexpr int64_t kLargestImageSide = 65535;
+inline constexpr int64_t kLargestImagePixels = int64_t{1} << 27;
+// True when an image of width x height stays within those limits.
+inline bool ImageSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kLargestImageSide && height <= kLargestImageSide &&
+         width * height <= kLargestImagePixels;
+}
+
 enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Emf, WmfPlaceable, Wmf, Svg };
 
 // "bmp", "png", "jpeg", "gif", "emf", "wmf-placeable", "wmf", "svg"; "unknown".

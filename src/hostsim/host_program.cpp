@@ -367,10 +367,11 @@ ProgramData ParseProgramText(std::string bytes, const std::string& path) {
 }
 
 ProgramData LoadProgramFile(const std::string& path) {
-  if (!common::FileExists(path) || common::DirectoryExists(path)) {
+  if (!common::FileExists(path)) {
     throw AutomationError(common::err::FileNotFound, kSource,
                           common::FormatMessage(msg::ProgramMissing, {Variant(path)}));
   }
+  // A folder, a pipe or a device is there, just no part program: the regular-file check says so.
   return ParseProgramText(common::ReadFileBytes(path, kSource), path);
 }
 

@@ -1,5 +1,10 @@
 #include "cli.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "common/text.h"
+
 #include <iostream>
 
 #include "common/string_res.h"
@@ -64,6 +69,34 @@ bool TakeFlag(Arguments& args, const std::string& name) {
     }
   }
   return false;
+}
+
+int64_t WholeNumberOption(const std::optional<std::string>& text, const std::string& name, int64_t fallback,
+                          int64_t least, int64_t most) {
+  if (!text) return fallback;
+  const std::string& t = *text;
+  const size_t digits = (!t.empty() && t[0] == '-') ? 1 : 0;
+  const bool whole = t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos;
+  if (!whole) throw UsageError(name + " needs a whole number, not '" + common::ShortenedText(t, 40) + "'");
+  // Too many digits for any range: out of range rather than "not a number".
+  bool inRange = t.size() - digits <= 18;
+  int64_t n = 0;
+  if (inRange) {
+    n = std::stoll(t);
+    inRange = n >= least && n <= most;
+  }
+  if (!inRange) {
+    if (most == INT64_MAX) throw UsageError(name + " must be at least " + std::to_string(least));
+    throw UsageError(name + " must be between " + std::to_string(least) + " and " + std::to_string(most));
+  }
+  return n;
+}
+
+void RefuseUnknownOptions(const Arguments& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return;
+    if (a.size() > 2 && a.rfind("--", 0) == 0) throw UsageError("unknown option " + common::ShortenedText(a, 60));
+  }
 }
 
 void DropEndOfOptions(Arguments& args) {

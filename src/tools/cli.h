@@ -2,6 +2,7 @@
 // The frame of the `zephra` tool: subcommands register themselves by name; each gets its
 // arguments (without the subcommand's name) and returns the exit code.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -45,6 +46,15 @@ bool TakeFlag(Arguments& args, const std::string& name);
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The value of a whole-number option: fallback when it was not given; a usage error naming the
+// option when it is not written as a whole number (digits, an optional leading minus) or lies
+// outside least..most, with the range said.
+int64_t WholeNumberOption(const std::optional<std::string>& text, const std::string& name, int64_t fallback,
+                          int64_t least, int64_t most);
+// A usage error naming the first argument before a lone "--" that looks like an option
+// ("--name"): call once the subcommand has taken the options it knows.
+void RefuseUnknownOptions(const Arguments& args);
 
 // Options are looked for up to a lone "--"; this removes that marker once they are taken.
 void DropEndOfOptions(Arguments& args);

@@ -27,6 +27,7 @@ std::string FullPath(const std::string& path) {
 
 int RunExport(Arguments& args) {
   const std::string comment = TakeOption(args, "--comment").value_or("");
+  RefuseUnknownOptions(args);
   if (args.size() != 2) throw UsageError("archive export takes SHOW and ARCHIVE");
   const std::string showFile = FullPath(args[0]);
   document::SlideShow show(document::MessageProfile::Editor());
@@ -36,6 +37,7 @@ int RunExport(Arguments& args) {
 }
 
 int RunInfo(Arguments& args) {
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("archive info takes one ARCHIVE");
   const editor::ArchiveListing listing = editor::ListArchive(args[0]);
   std::cout << "name: " << EscapeControls(listing.name) << '\n'
@@ -50,6 +52,7 @@ int RunInfo(Arguments& args) {
 int RunImport(Arguments& args) {
   const std::string mode = TakeOption(args, "--overwrite").value_or("ask");
   const bool replaceShow = TakeFlag(args, "--replace-show");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("archive import takes one ARCHIVE");
   std::unique_ptr<editor::OverwriteQuestion> question;
   if (mode == "ask") {

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "common/paths.h"
 #include "document/message_profile.h"
 #include "document/slide_show.h"
 
@@ -15,6 +16,7 @@ using document::SlideShow;
 void Load(SlideShow& show, const std::string& path) { show.LoadFromFile(path); }
 
 int RunCat(Arguments& args) {
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("doc cat takes one FILE");
   SlideShow show(document::MessageProfile::Monitor());
   Load(show, args[0]);
@@ -27,7 +29,9 @@ int RunConvert(Arguments& args) {
   const bool toText = TakeFlag(args, "--text");
   const bool toBinary = TakeFlag(args, "--binary");
   if (toText && toBinary) throw UsageError("doc convert takes --text or --binary, not both");
+  RefuseUnknownOptions(args);
   if (args.size() != 2) throw UsageError("doc convert takes IN and OUT");
+  common::RefuseOutputOverInput(args[1], {args[0]}, "doc convert");
   SlideShow show(document::MessageProfile::Monitor());
   Load(show, args[0]);
   const bool binary = toBinary || (!toText && show.Binary());
@@ -40,6 +44,7 @@ int RunConvert(Arguments& args) {
 }
 
 int RunInfo(Arguments& args) {
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("doc info takes one FILE");
   SlideShow show(document::MessageProfile::Monitor());
   Load(show, args[0]);

@@ -1,6 +1,7 @@
 // zephra doc render: one slide of a show drawn as the monitor or the editor shows it.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,10 @@
 
 #include "cli.h"
 #include "gui_app.h"
+#include "common/automation_error.h"
+#include "common/paths.h"
+#include "common/string_res.h"
+#include "common/variant.h"
 #include "common/gui/gui_font.h"
 #include "document/message_profile.h"
 #include "document/slide_show.h"
@@ -17,6 +22,8 @@
 namespace zephra::tools {
 
 namespace {
+
+constexpr int32_t kMsgNoSlides = 30905;  // %0% the show
 
 
 QSize ParseSize(const std::string& text) {
@@ -53,19 +60,29 @@ int RunDocRender(Arguments& args) {
       throw UsageError("--view is monitor or editor");
     }
   }
+  RefuseUnknownOptions(args);
   if (args.size() != 2) throw UsageError("doc render takes SHOW and OUT.png");
+  common::RefuseOutputOverInput(args[1], {args[0]}, "doc render");
   document::SlideShow show(document::MessageProfile::Monitor());
   show.LoadFromFile(args[0]);
+  if (show.Slides().Count() == 0) {
+    throw common::AutomationError(common::err::InvalidCall, "doc render",
+                                  common::FormatMessage(kMsgNoSlides, {common::Variant(args[0])}));
+  }
   if (slide < 1 || slide > show.Slides().Count()) {
     throw UsageError("the show has " + std::to_string(show.Slides().Count()) + " slides; --slide " +
                      std::to_string(slide) + " is not one of them");
   }
   EnsureGuiApplication(true);
   graphics::RegisterGraphicsComponents(false);
+  // The slide's picture is an input too.
+  common::RefuseOutputOverInput(args[1], {show.Slides().Item(slide)->PictureFile()}, "doc render");
   const QImage image = document::RenderSlide(show, slide, size, view);
-  if (!image.save(QString::fromStdString(args[1]), "PNG")) {
-    common::RaiseFileError(EACCES, args[1], "doc render");
-  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw std::runtime_error("the slide could not be encoded as PNG");
+  common::WriteFileAtomically(args[1], std::string_view(png.constData(), static_cast<size_t>(png.size())));
   return 0;
 }
 

@@ -15,15 +15,9 @@ namespace {
 int RunHistory(Arguments& args) {
   ApplyLanguageOption(args);
   const auto averageOption = TakeOption(args, "--average");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("history takes one DIR");
-  int16_t sampleSize = 0;
-  if (averageOption) {
-    try {
-      sampleSize = common::Variant(*averageOption).ToInt();
-    } catch (const common::AutomationError&) {
-      throw UsageError("--average needs a whole number");
-    }
-  }
+  const auto sampleSize = static_cast<int16_t>(WholeNumberOption(averageOption, "--average", 0, -32768, 32767));
 
   document::ZEPHistory history;
   int16_t max = document::kDefaultHistoryMax;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <climits>
 #include <iostream>
 #include <memory>
 
@@ -80,20 +81,13 @@ int RunHost(Arguments& args) {
   const auto paceText = TakeOption(args, "--pace-ms");
   const auto abortText = TakeOption(args, "--abort-after");
   const bool cancelPrompts = TakeFlag(args, "--cancel-prompts");
+  RefuseUnknownOptions(args);
   if (args.size() != 2 || args[0] != "run") throw UsageError("host run PROGRAM");
-  auto whole = [](const std::optional<std::string>& text, const char* name, int32_t fallback) {
-    if (!text) return fallback;
-    try {
-      const int32_t n = Variant(*text).ToLong();
-      if (n < 0) throw UsageError(std::string(name) + " must not be negative");
-      return n;
-    } catch (const common::AutomationError&) {
-      throw UsageError(std::string(name) + " needs a whole number");
-    }
-  };
-  const int32_t runs = whole(runsText, "--runs", 1);
-  const int32_t pace = whole(paceText, "--pace-ms", 0);
-  const int32_t abortAfter = whole(abortText, "--abort-after", -1);
+  const auto runs = static_cast<int32_t>(WholeNumberOption(runsText, "--runs", 1, 0, INT32_MAX));
+  const auto pace = static_cast<int32_t>(WholeNumberOption(paceText, "--pace-ms", 0, 0, INT32_MAX));
+  const auto abortAfter = static_cast<int32_t>(WholeNumberOption(abortText, "--abort-after", -1, 0, INT32_MAX));
+  // Every whole number a double holds exactly.
+  const int64_t seed = WholeNumberOption(seedText, "--seed", 0, 0, 9007199254740992);
 
   EnsureCoreApplication();
 
@@ -103,7 +97,7 @@ int RunHost(Arguments& args) {
   host->PutByName("ExecutionDelay", Variant(pace));
   auto programs = host->Get(h::app::PartPrograms).ToObject();
   auto program = programs->Call(h::programs::Open, {Variant(args[1]), Variant(std::string(h::kOfflineMachine))}).ToObject();
-  if (seedText) program->PutByName("Seed", Variant(*seedText));
+  if (seedText) program->PutByName("Seed", Variant(static_cast<double>(seed)));
 
   QEventLoop loop;
   int runsLeft = runs;

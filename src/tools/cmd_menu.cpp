@@ -14,6 +14,7 @@ namespace {
 
 int RunMenuCat(Arguments& args) {
   const std::optional<std::string> rootOption = TakeOption(args, "--root");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("menu cat needs one FILE");
   const std::string& file = args[0];
   std::string root = rootOption ? *rootOption : common::ParentDirectory(file);

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -48,6 +50,8 @@ struct LoadedPicture {
 // The component is chosen by what the file holds; a file that holds nothing known goes by its
 // name, so its reader reports what is wrong with it.
 void Load(const std::string& path, LoadedPicture& picture) {
+  // A pipe or a device would be waited on for ever: only regular files are read.
+  if (common::FileExists(path)) ::close(common::OpenRegularFileForRead(path, "picture"));
   const graphics::FileBytes file = graphics::MapFileBytes(path);
   const PictureFormat sniffed = file.ok() ? graphics::SniffPictureFormat(graphics::AsBytes(file.bytes))
                                           : PictureFormat::Unknown;
@@ -73,11 +77,12 @@ QSize ParseSize(const std::string& text) {
   };
   const int w = x == std::string::npos ? 0 : number(text.substr(0, x));
   const int h = x == std::string::npos ? 0 : number(text.substr(x + 1));
-  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) throw UsageError("--size needs WIDTHxHEIGHT in pixels, such as 640x480");
+  if (w <= 0 || h <= 0) throw UsageError("--size needs WIDTHxHEIGHT in pixels, such as 640x480");
   return QSize(w, h);
 }
 
 int Info(Arguments& args) {
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("picture info needs one FILE");
   LoadedPicture picture;
   Load(args[0], picture);
@@ -92,17 +97,25 @@ int Info(Arguments& args) {
 int Render(Arguments& args) {
   const auto sizeOption = TakeOption(args, "--size");
   const auto backgroundOption = TakeOption(args, "--background");
+  RefuseUnknownOptions(args);
   if (args.size() != 2) throw UsageError("picture render needs FILE and OUT.png");
   QColor background(Qt::transparent);
   if (backgroundOption) {
     background = QColor(QString::fromStdString(*backgroundOption));
     if (!background.isValid()) throw UsageError("--background needs a colour such as white or #RRGGBB");
   }
+  common::RefuseOutputOverInput(args[1], {args[0]}, "picture render");
   LoadedPicture picture;
   Load(args[0], picture);
   const QSize size = sizeOption ? ParseSize(*sizeOption) : picture.Size();
   if (size.width() <= 0 || size.height() <= 0) {
     throw std::runtime_error("the picture has no size of its own; give --size");
+  }
+  if (!graphics::ImageSizeAllowed(size.width(), size.height())) {
+    throw std::runtime_error("an image of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                             " pixels is larger than the largest drawn (" +
+                             std::to_string(graphics::kLargestImagePixels) + " pixels, at most " +
+                             std::to_string(graphics::kLargestImageSide) + " a side); give a smaller --size");
   }
 
   QImage out(size, QImage::Format_ARGB32_Premultiplied);

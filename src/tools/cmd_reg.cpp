@@ -18,6 +18,7 @@ using common::KeyId;
 using common::SettingsStore;
 
 constexpr int kNoSuchKey = 2;
+constexpr int32_t kMsgRootNotDeleted = 30902;
 
 std::string ValueName(const std::string& name) { return name == "@" ? std::string() : name; }
 
@@ -80,9 +81,9 @@ int RunReg(Arguments& args) {
     if (args.size() == 2) {
       store.DeleteValue(*key, ValueName(args[1]));
     } else if (*key == common::SettingsBase(hive, false)) {
-      // The base itself stays; everything below it goes.
-      for (auto& [child, name] : store.Subkeys(*key)) store.DeleteTree(child);
-      for (auto& [name, data] : store.Values(*key)) store.DeleteValue(*key, name);
+      // A path of no names ("", "\\") is the root itself: deleting it would take every setting
+      // of the suite with it.
+      throw common::AutomationError(common::err::InvalidCall, "reg", common::GetMessage(kMsgRootNotDeleted));
     } else {
       store.DeleteTree(*key);
     }
@@ -117,7 +118,8 @@ const CommandRegistrar registrar(
     "($ZEPHRA_HOME).\n\n"
     "  get KEY NAME          print the value (an empty line when it is missing)\n"
     "  set KEY NAME TEXT     write the value, creating the key; an empty TEXT deletes it\n"
-    "  delete KEY [NAME]     delete the value, or the key with everything below it\n"
+    "  delete KEY [NAME]     delete the value, or the key with everything below it (never the\n"
+    "                        root itself)\n"
     "  export [KEY]          print KEY and everything below it as [PATH] and NAME=DATA lines\n"
     "  import FILE           merge such a text into the store\n"
     "  ensure-defaults       write the missing default settings\n\n"

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <climits>
 
 #include "cli.h"
 #include "common/host_startup.h"
@@ -18,6 +19,9 @@
 #include "common/dispatch.h"
 #include "common/host_interface.h"
 #include "common/paths.h"
+#include "common/prompts.h"
+#include "common/string_res.h"
+#include "common/text.h"
 #include "common/reg_entry.h"
 #include "document/history.h"
 #include "hostsim/host_registration.h"
@@ -33,6 +37,10 @@ using common::Dispatch;
 using common::Variant;
 namespace h = common::host;
 
+// The largest seed the host takes: every whole number a double holds exactly.
+constexpr int64_t kLargestSeed = 9007199254740992;
+constexpr int32_t kMsgSwitchTargetMissing = 30903;  // %0% the show's name
+
 std::string UserSetting(const char* name) {
   common::RegEntry reg;
   if (!reg.TestKey(common::kUserKey)) return "";
@@ -40,16 +48,21 @@ std::string UserSetting(const char* name) {
   return reg.GetString(name);
 }
 
-int32_t WholeOption(const std::optional<std::string>& text, const char* name, int32_t fallback, int32_t least) {
-  if (!text) return fallback;
-  int32_t n = 0;
+// The name a ZEP_SLIDESHOW assignment switches to ("LN|name"), when the command is one.
+std::optional<std::string> SwitchName(Dispatch& command) {
   try {
-    n = Variant(*text).ToLong();
+    if (command.Get(h::command::Type).ToLong() != h::type::Assignment) return std::nullopt;
+    auto assignment = command.Get(h::command::AssignmentCommand).ToObject();
+    if (!assignment) return std::nullopt;
+    if (common::ToUpperAscii(assignment->Get(h::assignment::Name).ToString()) != monitor::kSlideShowVariable) {
+      return std::nullopt;
+    }
+    const std::string value = assignment->Get(h::assignment::Value).ToString();
+    if (common::ToUpperAscii(value).rfind("LN|", 0) != 0) return std::nullopt;
+    return std::string(common::TrimSpaces(std::string_view(value).substr(3)));
   } catch (const AutomationError&) {
-    throw UsageError(std::string(name) + " needs a whole number");
+    return std::nullopt;
   }
-  if (n < least) throw UsageError(std::string(name) + " must be at least " + std::to_string(least));
-  return n;
 }
 
 // Prints the report at the end of every run and keeps the first error that must end the tool.
@@ -58,9 +71,26 @@ class RunPrinter : public monitor::LiveRunObserver {
   explicit RunPrinter(const report::ReportLines& report) : report_(report) {}
 
   void ShowEnded(const monitor::RunEnd& end) override {
-    for (const std::string& line : report_.Lines()) std::cout << line << '\n';
+    PrintReport();
     std::cout << "worst tolerance: " << end.worst << '\n';
     std::cout.flush();
+    ++ends;
+  }
+  void PrintReport() {
+    for (const std::string& line : report_.Lines()) std::cout << line << '\n';
+    std::cout.flush();
+  }
+  // A show that cannot be read: the run goes on without it, as in the monitor, and the tool
+  // exits 1 at the end.
+  void ErrorBox(const AutomationError& e) override {
+    std::cout.flush();
+    monitor::LiveRunObserver::ErrorBox(e);
+    showFailed = true;
+  }
+  void Warn(const std::string& text) {
+    std::cout.flush();
+    common::CurrentPrompts().ShowMessage(text, common::mb::OK | common::mb::Exclamation, "zephra run");
+    showFailed = true;
   }
   void SignalError(int32_t number, const std::string& source, const std::string& text) override {
     Fail(AutomationError(number, source, text));
@@ -70,6 +100,8 @@ class RunPrinter : public monitor::LiveRunObserver {
   }
 
   std::optional<AutomationError> failure;
+  bool showFailed = false;
+  int ends = 0;
 
  private:
   const report::ReportLines& report_;
@@ -83,31 +115,31 @@ int RunRun(Arguments& args) {
   const auto runsOption = TakeOption(args, "--runs");
   const auto seedOption = TakeOption(args, "--seed");
   const auto paceOption = TakeOption(args, "--pace-ms");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("run takes one PROGRAM");
-  const int32_t runs = WholeOption(runsOption, "--runs", 1, 0);
-  const int32_t pace = WholeOption(paceOption, "--pace-ms", 0, 0);
-  const int32_t maxRuns = WholeOption(maxOption, "--max", 0, 1);
-  if (maxRuns > 32767) throw UsageError("--max must be at most 32767");
+  const auto runs = static_cast<int32_t>(WholeNumberOption(runsOption, "--runs", 1, 0, INT32_MAX));
+  const auto pace = static_cast<int32_t>(WholeNumberOption(paceOption, "--pace-ms", 0, 0, INT32_MAX));
+  const auto maxRuns = static_cast<int32_t>(WholeNumberOption(maxOption, "--max", 0, 1, document::kLargestHistoryMax));
+  const int64_t seed = WholeNumberOption(seedOption, "--seed", 0, 0, kLargestSeed);
 
-  // A show named on the command line that is not there is a mistake worth an error; the live
-  // monitor itself would quietly run without a show.
+  report::ReportLines report;
+  RunPrinter printer(report);
+
+  // A show named on the command line that is not there: the runs are followed without a show,
+  // as the live monitor follows them, and the tool says so and exits 1 at the end.
   std::string show;
   if (showOption) {
     show = *showOption;
     if (!common::FileExists(show) || common::DirectoryExists(show)) {
-      throw AutomationError(common::err::FileNotFound, "zephra run",
-                            common::PlatformErrorText(common::err::FileNotFound) + " '" + show + "'");
+      printer.Warn(common::PlatformErrorText(common::err::FileNotFound) + ": " + show);
     }
   }
-
-  report::ReportLines report;
-  RunPrinter printer(report);
   monitor::LiveRun live(&printer);
 
   if (historyOption) {
     int16_t max = static_cast<int16_t>(maxRuns);
     if (max == 0) {
-      max = common::GetIntegerField(UserSetting("HistoryMaxParts"), 0, document::kDefaultHistoryMax);
+      max = document::HistoryMaximumSetting(UserSetting("HistoryMaxParts"));
       if (max <= 0) max = document::kDefaultHistoryMax;
     }
     // The index names each run file by its full path, so a folder given relative to the
@@ -129,7 +161,7 @@ int RunRun(Arguments& args) {
   host->PutByName("ExecutionDelay", Variant(pace));
   auto programs = host->Get(h::app::PartPrograms).ToObject();
   auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
-  if (seedOption) program->PutByName("Seed", Variant(*seedOption));
+  if (seedOption) program->PutByName("Seed", Variant(static_cast<double>(seed)));
   live.SetPartProgram(program);
 
   QEventLoop loop;
@@ -147,7 +179,18 @@ int RunRun(Arguments& args) {
         case h::part_event::OnObjectExecuted2: {
           auto command = a[0].ToObject();
           if (!command) break;
+          const bool wasRunning = live.Running();
+          const int endsBefore = printer.ends;
           live.OnObjectExecuted2(*command);
+          // A switch the live monitor could not follow (its show is not there) keeps the run
+          // going on its show, but the report starts anew on the same assignment: what it held
+          // so far is printed first, and the missing show named.
+          if (wasRunning && printer.ends == endsBefore) {
+            if (const auto name = SwitchName(*command)) {
+              printer.PrintReport();
+              printer.Warn(common::FormatMessage(kMsgSwitchTargetMissing, {Variant(*name)}));
+            }
+          }
           // The report monitor hears the same command after the live monitor, so a switch
           // prints the report of the run it ends before the report starts anew.
           try {
@@ -202,7 +245,7 @@ int RunRun(Arguments& args) {
   } catch (const AutomationError&) {
   }
   if (printer.failure) throw *printer.failure;
-  return 0;
+  return printer.showFailed ? 1 : 0;
 }
 
 const CommandRegistrar registrar(
@@ -226,7 +269,10 @@ const CommandRegistrar registrar(
     "(an existing folder) every run that had a show is logged there as the live monitor logs it:\n"
     "a run file Hst<ID>.Log and an entry in History.log, keeping at most N runs (--max N, else\n"
     "HistoryMaxParts when positive, else 20). --seed S replaces the program's SEED; --pace-ms M\n"
-    "waits M ms per command (default 0).\n",
+    "waits M ms per command (default 0).\n"
+    "A show that cannot be found or read (SHOW, or the target of a switch) is named in a warning;\n"
+    "the runs go on as the live monitor follows them (without that show), their reports are\n"
+    "printed, and the tool exits 1 at the end.\n",
     RunRun);
 
 }  // namespace

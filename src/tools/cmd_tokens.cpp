@@ -9,6 +9,7 @@ namespace zephra::tools {
 namespace {
 
 int RunTokens(Arguments& args) {
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("tokens takes one FILE");
   document::BlockParser parser(document::kBlockSyntaxShell);
   parser.OpenFile(args[0]);

@@ -10,6 +10,13 @@
 
 namespace zephra::tools {
 
+namespace {
+std::unique_ptr<QCoreApplication>& Application() {
+  static std::unique_ptr<QCoreApplication> app;
+  return app;
+}
+}  // namespace
+
 void EnsureGuiApplication(bool widgets) {
   if (QCoreApplication::instance()) return;
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
@@ -21,8 +28,11 @@ void EnsureGuiApplication(bool widgets) {
   static int argc = 1;
   static char name[] = "zephra";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> app =
-      widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+  if (widgets) {
+    Application() = std::make_unique<QApplication>(argc, argv);
+  } else {
+    Application() = std::make_unique<QGuiApplication>(argc, argv);
+  }
   common::gui::InstallFontSubstitutions();
 }
 
@@ -31,7 +41,9 @@ void EnsureCoreApplication() {
   static int argc = 1;
   static char name[] = "zephra";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QCoreApplication> app = std::make_unique<QCoreApplication>(argc, argv);
+  Application() = std::make_unique<QCoreApplication>(argc, argv);
 }
+
+void ReleaseApplication() { Application().reset(); }
 
 }  // namespace zephra::tools

@@ -10,5 +10,8 @@ namespace zephra::tools {
 void EnsureGuiApplication(bool widgets = false);
 // A plain event loop (the host stand-in paces its runs with timers), created once.
 void EnsureCoreApplication();
+// Ends the application object before the program's own exit: Qt keeps some of its state in
+// objects made when the first window is shown, which must not outlive it.
+void ReleaseApplication();
 
 }  // namespace zephra::tools

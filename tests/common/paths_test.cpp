@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -72,6 +73,29 @@ TEST(Paths, AtomicWriteReplacesOnlyWhenComplete) {
   } catch (const AutomationError& e) {
     EXPECT_EQ(e.Number(), err::FileNotFound);
   }
+}
+
+TEST(Paths, AWriteRemovesTheTemporaryFilesInterruptedWritesOfItsTargetLeft) {
+  zephra::testing::TempDir dir;
+  const std::string target = dir.Write("show.zep", "old");
+  // Left by writes that were killed, and a write of the same target still under way.
+  dir.Write(".show.zep.tmp123", "stale");
+  dir.Write(".show.zep.tmp9", "stale");
+  std::string active;
+  const int activeFd = CreateTemporaryFile(target, active, "Test");
+  // Not temporary files of this target.
+  const char* others[] = {".show.zep.tmpx1", ".other.zep.tmp1", "show.zep.tmp1", ".show.zep.tmp1.bak"};
+  for (const char* name : others) dir.Write(name, "keep");
+  WriteFileAtomically(target, "new");
+  EXPECT_EQ(zephra::testing::ReadAll(target), "new");
+  EXPECT_FALSE(FileExists(dir.File(".show.zep.tmp123")));
+  EXPECT_FALSE(FileExists(dir.File(".show.zep.tmp9")));
+  EXPECT_TRUE(FileExists(active));
+  for (const char* name : others) EXPECT_TRUE(FileExists(dir.File(name))) << name;
+  // Once its write ends without a rename, the next write takes it for a leftover.
+  ::close(activeFd);
+  WriteFileAtomically(target, "newer");
+  EXPECT_FALSE(FileExists(active));
 }
 
 TEST(Paths, OnlyRegularFilesAreReadWhole) {

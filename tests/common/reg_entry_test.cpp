@@ -199,14 +199,18 @@ TEST_F(Registry, FieldLists) {
   EXPECT_TRUE(GetBooleanField("yes|TRUE", 1, false));
 }
 
-TEST_F(Registry, HistoryListAppendsNumberedPairs) {
+TEST_F(Registry, HistoryListAppendsNumberedPairsEachFolderOnce) {
   AppendHistoryList("/h/a", "Part A");
-  AppendHistoryList("/h/a", "Part A");
+  AppendHistoryList("/h/b", "Part B");
+  // Already listed, also written with blanks or a closing separator: nothing changes.
+  for (const char* again : {"/h/a", " /h/a/ ", "/h/b/"}) AppendHistoryList(again, "Other");
+  AppendHistoryList("/h/A", "Part A upper");  // folders compare with letter case
   RegEntry reg;
   reg.OpenKey("USER_ZEP\\Historys");
-  EXPECT_EQ(reg.GetString("NumberOfHistorys"), "2");
-  EXPECT_EQ(reg.GetString("Directory2"), "/h/a");
+  EXPECT_EQ(reg.GetString("NumberOfHistorys"), "3");
+  EXPECT_EQ(reg.GetString("Directory2"), "/h/b");
   EXPECT_EQ(reg.GetString("Title1"), "Part A");
+  EXPECT_EQ(reg.GetString("Directory3"), "/h/A");
 }
 
 TEST_F(Registry, ExportAndImportRoundTripEscapes) {
@@ -242,7 +246,7 @@ TEST_F(Registry, ConcurrentWritersLoseNothing) {
           RegEntry reg;
           reg.CreateKey("USER_ZEP\\Load" + std::to_string(p));
           reg.SetString("V" + std::to_string(v), std::to_string(p * 1000 + v));
-          AppendHistoryList("/h/" + std::to_string(p), "t");
+          AppendHistoryList("/h/" + std::to_string(p) + "/" + std::to_string(v), "t");
         }
       } catch (...) {
         rc = 1;

@@ -27,7 +27,7 @@ TEST_F(StringRes, MessagesComeFromTheCatalogueOfTheLanguageAndRange) {
   EXPECT_EQ(ResolveText("@30145"), "");
   SetLanguage(kLanguageGerman);
   EXPECT_EQ(GetMessage(30145), "Diashow-Monitor");
-  EXPECT_EQ(GetMessage(33067), "Hilfe");
+  EXPECT_EQ(GetMessage(33067), "Die Verbindung zu Quarvex ist unterbrochen. Zephra Console wird beendet.");
   SetLanguage(kLanguageEnglish);
   EXPECT_EQ(GetMessage(30145), "Slide Show Monitor");
   SetLanguage(1036);
@@ -45,7 +45,7 @@ TEST_F(StringRes, MissingNumbersGiveTheBaseMessageWithTheNumber) {
 
 TEST_F(StringRes, FormattingReplacesOnlyTheArgumentsGiven) {
   zephra::testing::TempDir data;
-  data.Write("lang/ENU30000.txt", "30000\tmissing %0%\n30500\tLine %0% of %1%\n30501\ta\\tb\\\\n\\n%0%%0%\n");
+  data.Write("lang/ENU30000.txt", "30000\tmissing %0%\n30500\tLine %0% of %1%\n30501\ta\\tb\\\\n\\n%0%%0%\n30502\t%0% and %1%\n");
   ::setenv("ZEPHRA_DATA_DIR", data.Path().c_str(), 1);
   SetLanguage(kLanguageEnglish);
   EXPECT_EQ(FormatMessage(30500, {Variant(12), Variant("menu.cfg")}), "Line 12 of menu.cfg");
@@ -53,6 +53,9 @@ TEST_F(StringRes, FormattingReplacesOnlyTheArgumentsGiven) {
   EXPECT_EQ(FormatMessage(30500, {Variant::Missing(), Variant("x")}), "Line %0% of x");
   EXPECT_EQ(FormatMessage(30501, {Variant("%0%")}), "a\tb\\n\n%0%%0%");
   EXPECT_EQ(FormatMessage(30500, {Variant(std::vector<Variant>{}), Variant("y")}), "Line %0% of y");
+  // An inserted argument is never searched again: arguments naming each other stay as given.
+  EXPECT_EQ(FormatMessage(30502, {Variant("%1%"), Variant("Slide%1%Show")}), "%1% and Slide%1%Show");
+  EXPECT_EQ(FormatMessage(30502, {Variant("%1%%1%%1%%1%"), Variant("%0%%0%%0%%0%")}), "%1%%1%%1%%1% and %0%%0%%0%%0%");
   ::unsetenv("ZEPHRA_DATA_DIR");
 }
 

@@ -41,8 +41,7 @@ void LogRun(ZEPHistory& h, std::optional<double> deviation) {
     d->Named("DIA1", 1111, 7, 42);
     show->UpdateReport(d);
   }
-  h.HistoryLogs().Append(*show, "Part OK", static_cast<int16_t>(show->WorstTolerance()));
-  h.SaveToFile();
+  h.AppendRun(*show, "Part OK", static_cast<int16_t>(show->WorstTolerance()));
 }
 
 const document::Value& Deviation(const SlideShow& show) {
@@ -121,4 +120,22 @@ TEST_F(Average, ThereIsNoAverageWithTooFewRunsATooSmallSampleOrAnUnreadableRun) 
   EXPECT_EQ(broken.state, document::kNoAverageState);
   ASSERT_TRUE(broken.error);
   EXPECT_EQ(broken.error->Number(), 53);
+}
+
+TEST_F(Average, RunFilesAreTakenFromTheHistorysOwnFolderWhereverTheIndexSaysTheyWere) {
+  for (double d : {0.002, 0.004}) LogRun(history, d);
+  // The folder moves to another machine's path; its index still names the old one.
+  zephra::testing::TempDir elsewhere;
+  const std::string moved = elsewhere.File("moved");
+  std::filesystem::rename(dir.Path(), moved);
+  // A file where the index says the newest run was, which must not be read.
+  std::filesystem::create_directories(dir.Path());
+  dir.Write("Hst2.Log", "not a run");
+  ZEPHistory back;
+  int16_t max = 10;
+  ASSERT_TRUE(back.Initialize({}, moved, "", max));
+  EXPECT_EQ(back.HistoryLogs().Item(1)->Filename(), dir.File("Hst2.Log"));
+  auto avg = document::ComputeAverage(back, 2);
+  ASSERT_TRUE(avg) << avg.reason;
+  EXPECT_DOUBLE_EQ(Deviation(*avg.show).CurrentValue().ToDouble(), 0.003);
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 
 #include "common/default_settings.h"
 #include "common/number_text.h"
@@ -53,8 +57,7 @@ ZEPHistory Open(const std::string& dir, int16_t max = 3) {
 
 void Log(ZEPHistory& h, const std::string& name, int16_t tol = 1) {
   auto show = Show(name);
-  h.HistoryLogs().Append(*show, "Part OK", tol);
-  h.SaveToFile();
+  h.AppendRun(*show, "Part OK", tol);
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ TEST_F(History, ANewRunReusesTheIdOfTheRunThatGaveWayAndGoesFirst) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"History.lck", "History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
 
   // The index, byte for byte, and a reader of the folder sees the same list.
   const auto& newest = *h.HistoryLogs().Item(1);
@@ -138,7 +141,7 @@ TEST_F(History, ARunFileThatCannotBeWrittenCostsNoOldRun) {
   std::filesystem::create_directory(dir.File("Hst1.Log/keep"));
   const std::string before = ReadAll(dir.File("History.log"));
   auto show = Show("run 4");
-  EXPECT_THROW(h.HistoryLogs().Append(*show, "Part OK", 1), common::AutomationError);
+  EXPECT_THROW(h.AppendRun(*show, "Part OK", 1), common::AutomationError);
   EXPECT_EQ(Ids(h), (std::vector<int16_t>{3, 2, 1}));
   EXPECT_TRUE(common::FileExists(dir.File("Hst2.Log")));
   EXPECT_TRUE(common::FileExists(dir.File("Hst3.Log")));
@@ -233,6 +236,104 @@ TEST_F(History, AFolderThatDoesNotExistIsReportedAndAMaximumBelowOneBecomesTwent
   EXPECT_EQ(h.Path(), dir.File("History.log"));
 }
 
+namespace {
+
+// Checks that every run the folder's index lists has its file, holding that run (the run's show
+// is named after the run). Gives the listed names, newest first.
+std::vector<std::string> CheckIndexAgainstFiles(const std::string& dir) {
+  ZEPHistory h = Open(dir, 1000);
+  std::vector<std::string> names;
+  std::set<int16_t> ids;
+  for (const auto& log : h.HistoryLogs()) {
+    EXPECT_TRUE(ids.insert(log->ID()).second) << "ID " << log->ID() << " listed twice";
+    SlideShow run(document::kMonitorMessages);
+    try {
+      run.LoadFromFile(log->RunFile(h.Directory()));
+      EXPECT_EQ(run.Name(), log->Name()) << "Hst" << log->ID() << ".Log holds another run";
+    } catch (const common::AutomationError& e) {
+      ADD_FAILURE() << "Hst" << log->ID() << ".Log: " << e.Description();
+    }
+    names.push_back(log->Name());
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(History, ARunInterruptedAtAnyStepLeavesTheIndexAndItsFilesConsistent) {
+  struct Case {
+    int16_t max;  // 3 runs are logged first; with a maximum of 3 the new run takes over run 1's ID
+    const char* step;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> before{"run 3", "run 2", "run 1"};
+  const std::vector<std::string> trimmed{"run 3", "run 2"};
+  const std::vector<std::string> full{"run 4", "run 3", "run 2"};
+  const std::vector<std::string> grown{"run 4", "run 3", "run 2", "run 1"};
+  const Case cases[] = {
+      {3, "index trimmed", trimmed},      {3, "run file written", trimmed}, {3, "index written", full},
+      {3, "old runs removed", full},      {5, "run file written", before},  {5, "index written", grown},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    ZEPHistory h = Open(folder.Path(), c.max);
+    for (const char* name : {"run 1", "run 2", "run 3"}) Log(h, name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Killed the moment the step has reached the disk.
+      document::SetHistoryStepHook([&](const char* step) {
+        if (std::string(step) == c.step) ::_exit(0);
+      });
+      try {
+        Log(h, "run 4");
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(1);  // the step never came
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << c.step;
+    EXPECT_EQ(CheckIndexAgainstFiles(folder.Path()), c.expected) << c.max << " " << c.step;
+    // The next run finds the folder usable and logs normally.
+    ZEPHistory next = Open(folder.Path(), c.max);
+    Log(next, "run 5");
+    EXPECT_EQ(CheckIndexAgainstFiles(folder.Path()).front(), "run 5") << c.step;
+  }
+}
+
+TEST_F(History, TwoProcessesLoggingToOneFolderLoseNoRun) {
+  constexpr int kRuns = 40;
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = ::fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      // Each station read the folder once, before the other logged anything.
+      ZEPHistory h;
+      int16_t max = 1000;
+      if (!h.Initialize({}, dir.Path(), "", max)) ::_exit(3);
+      try {
+        for (int i = 0; i < kRuns; ++i) Log(h, "station " + std::to_string(p) + " run " + std::to_string(i));
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  const std::vector<std::string> names = CheckIndexAgainstFiles(dir.Path());
+  EXPECT_EQ(names.size(), 2u * kRuns);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 2u * kRuns);
+}
+
 class HistoryCollection : public zephra::testing::DocumentTest {
  protected:
   void Set(const std::string& key, const std::string& name, const std::string& value) {
@@ -244,6 +345,40 @@ class HistoryCollection : public zephra::testing::DocumentTest {
   zephra::testing::TempHome home;
   TempDir a, b;
 };
+
+TEST_F(HistoryCollection, AMaximumPastTheLargestIsClampedWithAWarningAndCostsNoRun) {
+  struct Case {
+    const char* setting;
+    int16_t maximum;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"32768", 32767, true}, {"99999999999", 32767, true}, {"40", 40, false}, {"many", 20, false}, {"-70000", 20, false},
+  };
+  Set(common::kUserKey, "HistoryDirectory", a.Path());
+  for (const Case& c : cases) {
+    ClearPrompts();
+    Set(common::kUserKey, "HistoryMaxParts", c.setting);
+    ZEPHistoryCollection histories;
+    ASSERT_TRUE(histories.Initialize({})) << c.setting;
+    EXPECT_EQ(histories.Item(1)->Maximum(), c.maximum) << c.setting;
+    ASSERT_EQ(Prompts().Records().size(), c.warned ? 1u : 0u) << c.setting;
+    if (c.warned) {
+      EXPECT_EQ(Prompts().Records()[0].text, "The setting HistoryMaxParts (" + std::string(c.setting) +
+                                                 ") asks for more runs than a history can keep; the largest number, "
+                                                 "32767, is kept.");
+    }
+  }
+  // 25 runs logged under a maximum of 30 all stay when the setting goes out of range.
+  Set(common::kUserKey, "HistoryMaxParts", "30");
+  ZEPHistoryCollection histories;
+  ASSERT_TRUE(histories.Initialize({}));
+  for (int i = 0; i < 25; ++i) Log(*histories.Item(1), "run " + std::to_string(i));
+  Set(common::kUserKey, "HistoryMaxParts", "32768");
+  ASSERT_TRUE(histories.Initialize({}));
+  Log(*histories.Item(1), "run 25");
+  EXPECT_EQ(Open(a.Path(), 100).HistoryLogs().Count(), 26);
+}
 
 TEST_F(HistoryCollection, TheDefaultFolderComesFirstAndEachListedFolderOnce) {
   Set(common::kUserKey, "HistoryDirectory", a.Path());

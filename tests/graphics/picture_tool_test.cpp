@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QImage>
 #include <cstdio>
@@ -82,6 +84,29 @@ TEST(PictureTool, ErrorsAndUsage) {
   EXPECT_EQ(RunTool({"picture", "render", Fixture("part.emf"), dir.File("x.png"), "--size", "0x10"}).exitCode, 2);
   EXPECT_EQ(RunTool({"picture", "render", Fixture("part.emf"), dir.File("x.png"), "--background", "nope"}).exitCode, 2);
   EXPECT_NE(RunTool({"picture", "--help"}).out.find("usage: zephra picture info FILE"), std::string::npos);
+}
+
+TEST(PictureTool, PipesInputsAsOutputsAndHugeSizesAreRefusedAtOnce) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.wmf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* action : {"info", "render"}) {
+    std::vector<std::string> args{"picture", action, fifo};
+    if (std::string(action) == "render") args.push_back(dir.File("out.png"));
+    const ToolResult r = RunTool(args);
+    EXPECT_EQ(r.exitCode, 1) << action;
+    EXPECT_EQ(r.err.rfind("error 52: ", 0), 0u) << r.err;
+  }
+  const std::string copy = dir.Write("part.emf", zephra::testing::ReadAll(Fixture("part.emf")));
+  const ToolResult same = RunTool({"picture", "render", copy, copy});
+  EXPECT_EQ(same.exitCode, 1);
+  EXPECT_EQ(same.err.rfind("error 52: The output ", 0), 0u) << same.err;
+  EXPECT_EQ(zephra::testing::ReadAll(copy), zephra::testing::ReadAll(Fixture("part.emf")));
+  const ToolResult huge = RunTool({"picture", "render", copy, dir.File("big.png"), "--size", "32767x32767"});
+  EXPECT_EQ(huge.exitCode, 1);
+  EXPECT_NE(huge.err.find("an image of 32767 x 32767 pixels is larger than the largest drawn"), std::string::npos)
+      << huge.err;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("big.png"))));
 }
 
 TEST(PictureTool, WorksWithoutADisplay) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/paths.h"
 #include "run_tool.h"
 #include "support/temp_home.h"
@@ -95,4 +98,87 @@ TEST(ToolReg, SetDeleteImportAndTheClassHive) {
   EXPECT_EQ(RunTool({"reg", "--classes", "get", "qvxhost.application\\clsid", "@"}, h).out, "{1}\n");
   EXPECT_EQ(RunTool({"reg", "get", "QVXHOST.Application\\CLSID", "@"}, h).exitCode, 2);
   EXPECT_EQ(RunTool({"reg", "import", dir.Write("bad.reg", "x=1\n")}, h).exitCode, 1);
+}
+
+TEST(ToolReg, TheRootAndKeysPastTheDepthLimitAreRefusedAndTheStoreStaysWhole) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "Kept", "yes"}, h).exitCode, 0);
+  for (const char* root : {"", "\\", "\\\\"}) {
+    for (bool classes : {false, true}) {
+      std::vector<std::string> args{"reg"};
+      if (classes) args.push_back("--classes");
+      args.insert(args.end(), {"delete", root});
+      const auto r = RunTool(args, h);
+      EXPECT_EQ(r.exitCode, 1) << root;
+      EXPECT_EQ(r.err, "error 5: The settings root cannot be deleted; name a key below it. (reg)\n") << root;
+    }
+  }
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Kept"}, h).out, "yes\n");
+
+  // 509 levels below the settings root (itself 3 deep) is the deepest key there can be.
+  std::string deepest;
+  for (int i = 0; i < 509; ++i) deepest += "k\\";
+  EXPECT_EQ(RunTool({"reg", "set", deepest, "v", "1"}, h).exitCode, 0);
+  const auto tooDeep = RunTool({"reg", "set", deepest + "k", "v", "1"}, h);
+  EXPECT_EQ(tooDeep.exitCode, 1);
+  EXPECT_NE(tooDeep.err.find("keys nest at most 512 levels deep"), std::string::npos) << tooDeep.err;
+  zephra::testing::TempDir dir;
+  const auto import = RunTool({"reg", "import", dir.Write("deep.reg", "[" + deepest + "k]\nv=1\n")}, h);
+  EXPECT_EQ(import.exitCode, 1);
+  EXPECT_EQ(import.err, "error 5000: line 1: keys nest at most 512 levels deep (reg import)\n");
+  const auto exported = RunTool({"reg", "export"}, h);
+  EXPECT_EQ(exported.exitCode, 0);
+  EXPECT_NE(exported.out.find("[" + deepest.substr(0, deepest.size() - 1) + "]\nv=1\n"), std::string::npos);
+
+  // A missing key of 100,000 bytes is named, but not in full.
+  const auto huge = RunTool({"reg", "get", std::string(100000, 'x'), "v"}, h);
+  EXPECT_EQ(huge.exitCode, 2);
+  EXPECT_LT(huge.err.size(), 1000u);
+  EXPECT_NE(huge.err.find("xxx... (100000 bytes)"), std::string::npos) << huge.err;
+}
+
+TEST(ToolReg, AStoreTheUserMayOnlyReadIsStillRead) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "Kept", "yes"}, h).exitCode, 0);
+  const std::string db = home.File("settings.db");
+  ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+  if (::access(db.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anything";
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Kept"}, h).out, "yes\n");
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP"}, h).out, "[USER_ZEP]\nKept=yes\n\n");
+  const auto write = RunTool({"reg", "set", "USER_ZEP", "Kept", "no"}, h);
+  EXPECT_EQ(write.exitCode, 1);
+  EXPECT_NE(write.err.find("readonly"), std::string::npos) << write.err;
+  ::chmod(db.c_str(), 0644);
+}
+
+TEST(ToolOptions, MistakesAreNamedForWhatTheyAre) {
+  zephra::testing::TempHome home;
+  const std::string h = home.Path();
+  const std::string prg = zephra::common::ResourceDirectory() + "/samples/bracket.prg";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{"doc", "cat", "--bogus", "x.zep"}, 2, "error: unknown option --bogus\n"},
+      {{"archive", "info", "--all", "a.exp"}, 2, "error: unknown option --all\n"},
+      {{"menu", "cat", "x.cfg", "--root=/r", "--deep"}, 2, "error: unknown option --deep\n"},
+      {{"history", h, "--average", "2.5"}, 2, "error: --average needs a whole number, not '2.5'\n"},
+      {{"host", "run", prg, "--runs", "1e3"}, 2, "error: --runs needs a whole number, not '1e3'\n"},
+      {{"host", "run", prg, "--pace-ms", "99999999999"}, 2, "error: --pace-ms must be between 0 and 2147483647\n"},
+      {{"host", "run", prg, "--seed", "-5"}, 2, "error: --seed must be between 0 and 9007199254740992\n"},
+      // A folder is there; it just is no part program.
+      {{"host", "run", h}, 1, "error 75: Path/File access error: " + h + " ("},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(c.args, h);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+  }
+  // What follows a lone "--" is taken as it stands.
+  EXPECT_EQ(RunTool({"reg", "set", "USER_ZEP", "Name", "--", "--text"}, h).exitCode, 0);
+  EXPECT_EQ(RunTool({"reg", "get", "USER_ZEP", "Name"}, h).out, "--text\n");
 }

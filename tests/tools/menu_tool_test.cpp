@@ -36,9 +36,17 @@ TEST(ToolMenu, CatWritesTheMenuAsSavedAndRegistersHistories) {
   EXPECT_EQ(r.out, expected(h + "/Menu"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(RunTool({"menu", "cat", file, "--root", "/pics"}, h).out, expected("/pics"));
-  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out,
-            "[USER_ZEP\\Historys]\nDirectory1=/hist/bolt\nDirectory2=/hist/bolt\nNumberOfHistorys=2\n"
-            "Title1=Bolt\nTitle2=Bolt\n\n");
+  // Each load registers the history folder, but a folder already listed only once.
+  const std::string listed = "[USER_ZEP\\Historys]\nDirectory1=/hist/bolt\nNumberOfHistorys=1\nTitle1=Bolt\n\n";
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out, listed);
+  // The same folder written another way, as the history list compares folders.
+  home.Write("other.cfg", "BLOCK MENU\nBLOCK SUBMENU\nHISTORY_DIR= /hist/bolt/ \nHISTORY_TITLE=Other\nEND\nEND\n");
+  EXPECT_EQ(RunTool({"menu", "cat", h + "/other.cfg"}, h).exitCode, 0);
+  EXPECT_EQ(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out, listed);
+  home.Write("third.cfg", "BLOCK MENU\nBLOCK SUBMENU\nHISTORY_DIR=/hist/Bolt\nEND\nEND\n");
+  EXPECT_EQ(RunTool({"menu", "cat", h + "/third.cfg"}, h).exitCode, 0);
+  EXPECT_NE(RunTool({"reg", "export", "USER_ZEP\\Historys"}, h).out.find("Directory2=/hist/Bolt\nNumberOfHistorys=2\n"),
+            std::string::npos);
 }
 
 TEST(ToolMenu, CatReportsMissingAndMalformedFiles) {
@@ -57,6 +65,20 @@ TEST(ToolMenu, CatReportsMissingAndMalformedFiles) {
             "error 5000: Zeile 3 der Menüdatei: Unerwarteter Text nach dem Ende des Menüs. (Menu)\n");
   EXPECT_EQ(RunTool({"menu", "cat"}, h).exitCode, 2);
   EXPECT_EQ(RunTool({"menu", "list"}, h).exitCode, 2);
+
+  // Nesting past the limit is refused with the line where it goes too deep, whatever the depth.
+  auto nested = [&](int levels) {
+    std::string text = "BLOCK MENU\n";
+    for (int i = 0; i < levels; ++i) text += "BLOCK SUBMENU\nMENUTYPE=MENU\n";
+    for (int i = 0; i < levels; ++i) text += "END\n";
+    return home.Write("deep" + std::to_string(levels) + ".cfg", text + "END\n");
+  };
+  EXPECT_EQ(RunTool({"menu", "cat", nested(100)}, h).exitCode, 0);
+  for (int levels : {101, 20000}) {
+    const auto deep = RunTool({"menu", "cat", nested(levels)}, h);
+    EXPECT_EQ(deep.exitCode, 1) << levels;
+    EXPECT_EQ(deep.err, "error 5000: Line 202: blocks are nested more than 100 levels deep. (MenuLoad)\n") << levels;
+  }
 }
 
 TEST(ToolSetup, FirstStartWritesTheFoldersAndTheSampleMenu) {
@@ -96,4 +118,30 @@ TEST(ToolSetup, AMenuFolderThatWasSetGetsNoMenuFile) {
   EXPECT_FALSE(std::filesystem::exists(h + "/Own/menu.cfg"));
   EXPECT_FALSE(std::filesystem::exists(h + "/Menu"));
   EXPECT_TRUE(std::filesystem::is_directory(h + "/SlideShow"));
+}
+
+TEST(ToolSetup, ASetUpThatCannotCreateItsStoreOrFoldersFails) {
+  zephra::testing::TempDir dir;
+  const std::string file = dir.Write("file", "x");
+  struct Case {
+    const char* name;
+    std::string home;
+    const char* error;
+  };
+  const std::string notADatabase = dir.Path() + "/broken";
+  dir.Write("broken/settings.db", std::string(4096, 'x'));
+  const std::string folderBlocked = dir.Path() + "/blocked";
+  // The store is fine, but a file stands where the history folder goes.
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "HistoryDirectory", file + "/History"}, folderBlocked).exitCode, 0);
+  const Case cases[] = {
+      {"data home below a file", file + "/home", "Path not found"},
+      {"settings.db no database", notADatabase, "file is not a database"},
+      {"a folder below a file", folderBlocked, "Path not found"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool({"setup"}, c.home);
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.name << ": " << r.err;
+  }
 }

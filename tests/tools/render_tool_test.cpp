@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QColor>
 #include <QImage>
 
@@ -55,4 +57,30 @@ TEST(ToolDocRender, EditorViewAndArgumentErrors) {
   EXPECT_EQ(RunTool({"doc", "render", kSample, out, "--view", "printer"}, home.Path()).exitCode, 2);
   EXPECT_EQ(RunTool({"doc", "render", kSample, out, "--size", "big"}, home.Path()).exitCode, 2);
   EXPECT_EQ(RunTool({"doc", "render", home.File("none.zep"), out}, home.Path()).exitCode, 1);
+}
+
+TEST(ToolDocRender, RefusesToReplaceAnInputAndSlidesItCannotDraw) {
+  zephra::testing::TempHome home;
+  const std::string show = home.Write("copy.zep", zephra::testing::ReadAll(kSample));
+  const std::string link = home.File("link.zep");
+  ASSERT_EQ(::symlink(show.c_str(), link.c_str()), 0);
+  const std::string bytes = zephra::testing::ReadAll(show);
+  for (const std::string& out : {show, link, home.Path() + "/./copy.zep"}) {
+    const auto r = RunTool({"doc", "render", show, out}, home.Path());
+    EXPECT_EQ(r.exitCode, 1) << out;
+    EXPECT_EQ(r.err.rfind("error 52: The output " + out + " is one of the inputs of this command", 0), 0u) << r.err;
+    EXPECT_EQ(zephra::testing::ReadAll(show), bytes) << out;
+  }
+  const auto empty = RunTool({"doc", "render", home.Write("empty.zep", "BLOCK SlideShow\r\nNAME=x\r\nEND\r\n"),
+                              home.File("e.png")},
+                             home.Path());
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "error 5: The slide show " + home.File("empty.zep") + " has no slides to draw. (doc render)\n");
+
+  std::string many = "BLOCK SlideShow\r\n\tBLOCK Slide\r\n";
+  for (int i = 0; i < 2001; ++i) many += "\t\tBLOCK Icon\r\n\t\tEND\r\n";
+  const auto crowded = RunTool({"doc", "render", home.Write("many.zep", many + "\tEND\r\nEND\r\n"), home.File("m.png")},
+                               home.Path());
+  EXPECT_EQ(crowded.exitCode, 1);
+  EXPECT_EQ(crowded.err, "error 5: Slide 1 holds 2001 icons; a slide is drawn with at most 2000. (RenderSlide)\n");
 }

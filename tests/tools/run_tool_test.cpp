@@ -120,7 +120,7 @@ TEST(ToolRun, TheSampleIsLoggedToAHistoryThatKeepsItsNewestRunsWithTheirBoundVal
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(history.Path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"History.lck", "History.log", "Hst1.Log", "Hst2.Log", "Hst3.Log"}));
   // Eight runs through a history of three: the IDs of the runs that gave way come back.
   EXPECT_EQ(Starting(Lines(ReadAll(history.File("History.log"))), "\t\tID="),
             (std::vector<std::string>{"2", "1", "3"}));
@@ -233,9 +233,15 @@ TEST(ToolRun, MistakesInTheArgumentsAndBrokenHistoriesFail) {
   };
   const Case cases[] = {
       {{"run", prg, "--history", home.File("gone")}, 1, "error 5000: The history folder"},
-      {{"run", prg, "--slideshow", home.File("gone.zep")}, 1, "error 53: "},
-      {{"run", prg, "--max", "0", "--history", history.Path()}, 2, "error: --max must be at least 1"},
-      {{"run", prg, "--runs", "two"}, 2, "error: --runs needs a whole number"},
+      // The runs are followed without the show, and the tool fails at the end.
+      {{"run", prg, "--slideshow", home.File("gone.zep")}, 1, "warning: zephra run: File not found: "},
+      {{"run", prg, "--runs", "1.9"}, 2, "error: --runs needs a whole number, not '1.9'"},
+      {{"run", prg, "--runs", "1e3"}, 2, "error: --runs needs a whole number, not '1e3'"},
+      {{"run", prg, "--pace-ms", "99999999999"}, 2, "error: --pace-ms must be between 0 and 2147483647"},
+      {{"run", prg, "--seed", "-5"}, 2, "error: --seed must be between 0 and 9007199254740992"},
+      {{"run", prg, "--colour", "red"}, 2, "error: unknown option --colour"},
+      {{"run", prg, "--max", "0", "--history", history.Path()}, 2, "error: --max must be between 1 and 32767"},
+      {{"run", prg, "--runs", "two"}, 2, "error: --runs needs a whole number, not 'two'"},
       {{"run"}, 2, "error: run takes one PROGRAM"},
       {{"history", home.File("gone")}, 1, "error 5000: The history folder"},
       {{"history", history.Path(), "--average", "x"}, 2, "error: --average needs a whole number"},
@@ -257,4 +263,27 @@ TEST(ToolRun, MistakesInTheArgumentsAndBrokenHistoriesFail) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err.rfind("error 1001: ", 0), 0u) << run.err;
   EXPECT_EQ(ReadAll(history.File("History.log")), "BLOCK History\r\nEND\r\ntrailing=1\r\n");
+}
+
+TEST(ToolRun, ASwitchToAShowThatIsNotThereKeepsTheReportSoFarAndFailsAtTheEnd) {
+  TempDir home, work;
+  const std::string prg = work.Write("switch.prg", "BLOCK PartProgram\r\n\tPARTNAME=SWITCH\r\n" + Bore("DIA1", 8, 8.001) +
+                                                       Assign("ZEP_SLIDESHOW", "LN|nosuch.zep") + Bore("DIA2", 6, 6.02) +
+                                                       "END\r\n");
+  const std::string side = work.Write("side.zep", ShowText("Side", {"DIA1", "DIA2"}));
+  const std::string broken = work.Write("broken.zep", "BLOCK SlideShow\r\n\tBLOCK Icon\r\n");
+  const auto r = RunTool({"run", prg, "--slideshow", side}, home.Path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const auto out = Lines(r.out);
+  // D1's line came before the switch, D2's after it; the run went on with its show.
+  EXPECT_EQ(Starting(out, "D         8.0000      0.0100      0.0100      ").size(), 1u) << r.out;
+  EXPECT_EQ(Starting(out, "D         6.0000      0.0100      0.0100      ").size(), 1u) << r.out;
+  EXPECT_EQ(Starting(out, "worst tolerance: "), (std::vector<std::string>{"5"}));
+  EXPECT_NE(r.err.find("The slide show nosuch.zep to switch to was not found"), std::string::npos) << r.err;
+
+  // A show that does not load: warned, the run is followed without it, the tool fails at the end.
+  const auto b = RunTool({"run", prg, "--slideshow", broken}, home.Path());
+  EXPECT_EQ(b.exitCode, 1) << b.err;
+  EXPECT_EQ(Starting(Lines(b.out), "worst tolerance: "), (std::vector<std::string>{"0"})) << b.out;
+  EXPECT_EQ(b.err.rfind("warning: ", 0), 0u) << b.err;
 }

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include "common/automation_error.h"
 #include "common/reg_entry.h"
+#include "common/string_res.h"
+#include "common/variant.h"
+#include "document/slide_show.h"
 #include "slide_view.h"
 
 namespace zephra::document {
@@ -39,6 +43,12 @@ void ApplyMonitorColors(SlideView& view, const std::string& monitorKey) {
 }
 
 QImage RenderSlide(const SlideShow& show, int32_t slideIndex, QSize size, RenderView kind) {
+  const int32_t icons = show.Slides().Item(slideIndex)->Icons().Count();
+  if (icons > kMaxIconWindows) {
+    throw common::AutomationError(common::err::InvalidCall, "RenderSlide",
+                                  common::FormatMessage(kMsgTooManyIcons, {common::Variant(slideIndex), common::Variant(icons),
+                                                                           common::Variant(kMaxIconWindows)}));
+  }
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(size);

@@ -21,6 +21,7 @@ void ApplyMonitorColors(SlideView& view, const std::string& monitorKey);
 // Draws slide n (1-based) of the show into a slide area of the size in pixels: the monitor's
 // view is locked, shows evaluated texts and the colours of ShowMonitor0; the editor's shows the
 // numbers of the value columns. Needs a QApplication and the picture components registered.
+// A slide with more icons than a view gives windows (kMaxIconWindows) raises error 5.
 QImage RenderSlide(const SlideShow& show, int32_t slideIndex, QSize size, RenderView kind);
 
 }  // namespace zephra::document

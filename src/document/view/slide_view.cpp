@@ -228,7 +228,11 @@ void SlideView::SetSlide(std::shared_ptr<Slide> slide) {
     HostRefresh();
     return;
   }
-  for (const auto& icon : slide_->Icons()) AddView(icon);
+  int32_t shown = 0;
+  for (const auto& icon : slide_->Icons()) {
+    if (++shown > kMaxIconWindows) break;
+    AddView(icon);
+  }
   pictureNeedsLoading_ = true;
   if (host_) {
     QPalette pal = host_->palette();

@@ -97,6 +97,11 @@ class IconWindow : public QWidget {
 // Mouse buttons as the event entry points take them.
 inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 2;
+// The most icons a slide is shown with: each has a child window, and the window system does
+// not take tens of thousands of them. Icons past this number get no window (RenderSlide
+// refuses such a slide outright).
+inline constexpr int32_t kMaxIconWindows = 2000;
+inline constexpr int32_t kMsgTooManyIcons = 30906;  // %0% slide, %1% icons, %2% the most
 
 class SlideView {
  public:

@@ -83,7 +83,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 void ExportArchive(const document::SlideShow& show, const std::string& showFile, const std::string& archivePath,
-                   const std::string& comment) {
+                   const std::string& comment, std::function<void(size_t pieceBytes)> progress) {
   FileDataCollection files;
   show.BuildFileList(files);
   // An archive that the import would refuse is not written in the first place.
@@ -97,6 +97,7 @@ void ExportArchive(const document::SlideShow& show, const std::string& showFile,
                           common::FormatMessage(archive_msg::ArchiveIsMember, {Variant(archivePath)}));
   }
   ExportFile archive;
+  if (progress) archive.SetPieceObserver(std::move(progress));
   archive.OpenForWrite(archivePath, showFile, comment);
   archive.WriteFile(showFile);
   files.Export(archive);

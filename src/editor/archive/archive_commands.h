@@ -48,8 +48,9 @@ void CheckArchivePaths(const ArchiveListing& listing, const std::string& archive
 // first), then every file the show refers to. Missing files (error 53) and paths an archive
 // cannot keep (error 52) stop the export before the archive is touched; the archive replaces
 // any file at archivePath only when it is complete.
+// progress, when given, hears of every piece of bytes written to the archive.
 void ExportArchive(const document::SlideShow& show, const std::string& showFile, const std::string& archivePath,
-                   const std::string& comment);
+                   const std::string& comment, std::function<void(size_t pieceBytes)> progress = {});
 
 struct ImportQuestions {
   // Asked for every restored file that exists already; none: asked through the prompts.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <utility>
 
 #include "common/automation_error.h"
@@ -14,20 +13,7 @@ namespace zephra::editor {
 
 PendingFile::PendingFile(std::string target, std::string source)
     : target_(std::move(target)), source_(std::move(source)) {
-  // Built by hand: the temporary name must keep its leading dot and the target's name exactly.
-  const std::string prefix = common::ParentDirectory(target_) + "." + common::FileNameOf(target_) + ".tmp";
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = prefix + std::to_string(rd() % 1000000);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fd_ = fd;
-      temporary_ = candidate;
-      return;
-    }
-    if (errno != EEXIST) break;
-  }
-  common::RaiseFileError(errno, target_, source_);
+  fd_ = common::CreateTemporaryFile(target_, temporary_, source_);
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
@@ -35,7 +21,8 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       source_(std::move(other.source_)),
       temporary_(std::exchange(other.temporary_, {})),
       fd_(std::exchange(other.fd_, -1)),
-      written_(other.written_) {}
+      written_(other.written_),
+      finished_(other.finished_) {}
 
 PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   if (this != &other) {
@@ -45,6 +32,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     temporary_ = std::exchange(other.temporary_, {});
     fd_ = std::exchange(other.fd_, -1);
     written_ = other.written_;
+    finished_ = other.finished_;
   }
   return *this;
 }
@@ -57,7 +45,7 @@ void PendingFile::Fail(int errnoValue) {
 }
 
 void PendingFile::Write(const char* data, size_t size) {
-  if (fd_ < 0) Fail(EBADF);
+  if (fd_ < 0 || finished_) Fail(EBADF);
   size_t done = 0;
   while (done < size) {
     const ssize_t w = ::write(fd_, data + done, size - done);
@@ -71,14 +59,11 @@ void PendingFile::Write(const char* data, size_t size) {
 }
 
 void PendingFile::Finish() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
-  if (::fsync(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    Fail(e);
-  }
-  if (::close(fd) != 0) Fail(errno);
+  if (fd_ < 0 || finished_) return;
+  // The descriptor stays open: it holds the lock that tells other writes of the same target
+  // this file is not a leftover, until it is renamed into place or discarded.
+  if (::fsync(fd_) != 0) Fail(errno);
+  finished_ = true;
 }
 
 void PendingFile::Commit() {
@@ -86,11 +71,15 @@ void PendingFile::Commit() {
   Finish();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
   temporary_.clear();
+  // The bytes were flushed before the rename; the close only lets the lock go.
+  ::close(std::exchange(fd_, -1));
+  common::RemoveStaleTemporaryFiles(target_);
 }
 
 void PendingFile::Discard() noexcept {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  // Unlinked before the lock goes, so no other write sees the file unlocked.
   if (!temporary_.empty()) ::unlink(std::exchange(temporary_, {}).c_str());
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 }  // namespace zephra::editor

@@ -41,6 +41,7 @@ class PendingFile {
   std::string temporary_;
   int fd_ = -1;
   size_t written_ = 0;
+  bool finished_ = false;
 };
 
 }  // namespace zephra::editor

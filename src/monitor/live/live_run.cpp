@@ -147,8 +147,7 @@ RunEnd LiveRun::ShowEnd() {
   result.start = start_;
   result.end = end_;
   if (loaded_ && currentHistory_) {
-    result.log = currentHistory_->HistoryLogs().Append(*live_, status_, static_cast<int16_t>(worst_));
-    currentHistory_->SaveToFile();
+    result.log = currentHistory_->AppendRun(*live_, status_, static_cast<int16_t>(worst_));
     ComputeAverage();
   }
   observer_->ShowEnded(result);

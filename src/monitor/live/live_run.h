@@ -93,6 +93,8 @@ class LiveRun {
   // Recomputes the average of the current history's newest runs; false when there is none.
   bool ComputeAverage();
   const document::AverageShow& Average() const { return average_; }
+  // The average show itself, for the window that pages through it.
+  document::AverageShow& AverageData() { return average_; }
   int32_t AverageState() const { return average_.state; }
 
   // The slide show for the next run (MsgSetSlideShow); empty for none.

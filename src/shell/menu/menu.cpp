@@ -180,6 +180,14 @@ bool MenuItem::MoveUp() { return parent_ && parent_->SubMenus().MoveUp(*this); }
 bool MenuItem::MoveDown() { return parent_ && parent_->SubMenus().MoveDown(*this); }
 
 void MenuItem::LoadFromFile(BlockParser& parser) {
+  // Each level of submenus is read by a call of its own, so the depth is checked before it
+  // can exhaust the stack.
+  int depth = 1;
+  for (const MenuNode* node = parent_; node && node->ParentMenu(); node = node->ParentMenu()) ++depth;
+  if (depth > kMaxMenuDepth) {
+    throw AutomationError(kMenuLoadError, "MenuLoad",
+                          common::FormatMessage(kMsgNestedTooDeep, {Variant(parser.CurrentLine()), Variant(kMaxMenuDepth)}));
+  }
   while (true) {
     switch (parser.GetToken()) {
       case BlockParser::TokenEndFile:

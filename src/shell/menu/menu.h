@@ -25,6 +25,9 @@ inline constexpr const char* kMenuTypeMenu = "MENU";
 // without regard to letter case.
 inline constexpr const char* kMenuFileName = "menu.cfg";
 inline constexpr int32_t kMenuLoadError = 5000;
+// How deep submenus nest in a menu file; a file nested deeper is refused when it is read.
+inline constexpr int kMaxMenuDepth = 100;
+inline constexpr int32_t kMsgNestedTooDeep = 33901;  // %0% line, %1% the most levels
 
 // The messages a menu reports with; each program has its own numbers.
 struct MenuMessages {

@@ -1,0 +1,101 @@
+#pragma once
+// An index over a show's values by the keys that bind them to host dimensions: the unique key
+// a value is bound to, its axis code together with its icon's feature name, its axis alone, and
+// the icons by their shown name (which pairs the icons of different runs in an average).
+//
+// Offering a dimension by walking every value costs the size of the show for every executed
+// dimension line; a plant's shows grow large and the live display must keep up. The index
+// finds the few values that can take a dimension and offers it to those only, in the order of
+// the walk, with the same host reads at the same values, so every result is the walk's. The
+// walk also rounds every value it passes to its icon's decimals; the index does that only for
+// values changed since they were last rounded (the walk's rounding is idempotent).
+//
+// Every node of the show links back to the index: key changes (a value's unique key or axis, an
+// icon's feature name or name) update it in place, anything that can unsettle a value's rounding
+// marks that value, and structural changes (adding, removing, moving slides, icons, values)
+// mark the whole index stale, to be rebuilt before its next use.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zephra::document {
+
+class DimensionOffer;
+class Icon;
+class Slide;
+class SlideCollection;
+class BindingIndex;
+class Value;
+
+// The link of a node to the index of the show that holds it. Copying a node never copies it.
+struct IndexLink {
+  BindingIndex* index = nullptr;
+  uint32_t pos = 0;        // position of a value in the walk, or of an icon among the icons
+  bool unrounded = false;  // a value that may differ from its rounding to its icon's decimals
+
+  IndexLink() = default;
+  IndexLink(const IndexLink&) {}
+  IndexLink& operator=(const IndexLink&) { return *this; }
+};
+
+class BindingIndex {
+ public:
+  explicit BindingIndex(SlideCollection& slides);
+  ~BindingIndex();
+  BindingIndex(const BindingIndex&) = delete;
+  BindingIndex& operator=(const BindingIndex&) = delete;
+
+  // Offers the dimension to the values that can take it, exactly as the walk over every value
+  // would (same order, same host reads, same state after a host error).
+  void Offer(DimensionOffer& dimension);
+  // The icons whose Name equals the name exactly, in the order of the show.
+  std::vector<Icon*> IconsNamed(const std::string& name);
+
+  // Notifications from the nodes.
+  void StructureChanged() { stale_ = true; }
+  void UniqueIdChanged(Value& value, const std::string& oldId);
+  void AxisChanged(Value& value, const std::string& oldAxis);
+  void FeatureNameChanged(Icon& icon, const std::string& oldFeature);
+  void IconNameChanged(Icon& icon, const std::string& oldName);
+  void ValueUnrounded(Value& value);
+  void IconDigitsChanged(Icon& icon);
+
+  // Unlinks a node (and what it holds) that leaves the show.
+  static void Detach(Slide& slide);
+  static void Detach(Icon& icon);
+  static void Detach(Value& value);
+
+  bool IsStale() const { return stale_; }
+
+ private:
+  struct Entry {
+    Value* value;
+    Icon* icon;
+    bool lastOfIcon;
+  };
+  using Positions = std::vector<uint32_t>;
+
+  void Rebuild();
+  void Take(uint32_t pos, DimensionOffer& dimension);
+  // Rounds the marked values before position end.
+  void RoundMarked(uint32_t end);
+  static std::string AxisFeatureKey(const std::string& axis, const std::string& feature);
+  static void Insert(Positions& list, uint32_t pos);
+  static void Erase(Positions& list, uint32_t pos);
+  template <typename Map>
+  static void Move(Map& map, const std::string& from, const std::string& to, uint32_t pos, bool skipEmpty);
+
+  SlideCollection* slides_;
+  bool stale_ = true;
+  std::vector<Entry> entries_;
+  std::vector<Icon*> icons_;
+  std::unordered_map<std::string, Positions> byUniqueId_;  // bound values; the empty key is left out
+  std::unordered_map<std::string, Positions> byAxis_;
+  std::unordered_map<std::string, Positions> byAxisFeature_;
+  std::unordered_map<std::string, Positions> iconsByName_;  // icon positions
+  Positions unrounded_;
+};
+
+}  // namespace zephra::document

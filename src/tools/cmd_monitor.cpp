@@ -1,0 +1,300 @@
+// zephra monitor PROGRAM: the live monitor and the report monitor following runs of a part
+// program on the host stand-in, with the shell's part played by the tool: it creates both
+// monitors by ProgID, records and prints what they post to their context, names the slide show
+// for every run and answers the host's prompts with their first button.
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "cli.h"
+#include "common/component_registry.h"
+#include "common/default_settings.h"
+#include "common/dispatch.h"
+#include "common/event_def.h"
+#include "common/host_interface.h"
+#include "common/host_startup.h"
+#include "common/paths.h"
+#include "common/reg_entry.h"
+#include "common/text.h"
+#include "document/history.h"
+#include "document/icon_format.h"
+#include "document/slide_show.h"
+#include "graphics/graphics_components.h"
+#include "gui_app.h"
+#include "hostsim/host_registration.h"
+#include "monitor/monitor.h"
+#include "report/report_monitor.h"
+#include "report/windows/frm_main.h"
+
+namespace zephra::tools {
+namespace {
+
+using common::Args;
+using common::AutomationError;
+using common::Dispatch;
+using common::Variant;
+namespace h = common::host;
+namespace ev = common::events;
+
+int32_t WholeNumber(const std::optional<std::string>& text, const char* name, int32_t fallback, int32_t least) {
+  if (!text) return fallback;
+  int32_t n = 0;
+  try {
+    n = Variant(*text).ToLong();
+  } catch (const AutomationError&) {
+    throw UsageError(std::string(name) + " needs a whole number");
+  }
+  if (n < least) throw UsageError(std::string(name) + " must be at least " + std::to_string(least));
+  return n;
+}
+
+// The context the shell's context manager would be: it prints every event posted to it and
+// passes messages between the monitors.
+class RecordingContext : public common::DispatchObject<RecordingContext> {
+ public:
+  static const common::DispatchTable<RecordingContext>& Table() {
+    static const common::DispatchTable<RecordingContext> table = [] {
+      common::DispatchTable<RecordingContext> t;
+      t.Method(1, "MonitorEventPost", [](RecordingContext& c, Args& a) {
+        c.Record(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
+        return Variant();
+      });
+      t.Method(2, "AgentAbort", [](RecordingContext& c, Args&) {
+        std::cout << "abort\n";
+        if (c.program) c.program->Call(h::part::Quit);
+        return Variant();
+      });
+      t.Method(3, "PostMonitorMessage", [](RecordingContext& c, Args& a) {
+        const std::string target = common::Arg(a, 0).ToString();
+        auto monitor = c.Find(target);
+        if (monitor) {
+          monitor->CallByName("ProcessMessage", {Variant(common::Arg(a, 1).ToInt()),
+                                                 Variant(std::vector<Variant>{common::Arg(a, 2)})});
+        }
+        return Variant();
+      });
+      return t;
+    }();
+    return table;
+  }
+  std::string TypeName() const override { return "RecordingContext"; }
+
+  void Record(int16_t code, const Variant& data) {
+    std::string line = "event " + std::to_string(code);
+    if (data.IsArray()) {
+      for (const Variant& v : data.ToArray()) line += " " + v.ToString();
+    }
+    std::cout << line << '\n';
+    std::cout.flush();
+  }
+  std::shared_ptr<Dispatch> Find(const std::string& target) const {
+    const std::string t = common::ToUpperAscii(target);
+    if (t == common::ToUpperAscii(ev::kReportMonitorProgId) || t == common::ToUpperAscii(ev::kReportMonitorKey)) return report;
+    if (t == common::ToUpperAscii(ev::kLiveMonitorProgId) || t == common::ToUpperAscii(ev::kLiveMonitorKey)) return live;
+    return nullptr;
+  }
+
+  std::shared_ptr<Dispatch> live;
+  std::shared_ptr<Dispatch> report;
+  std::shared_ptr<Dispatch> program;
+};
+
+bool SavePicture(QWidget* w, const std::string& path) {
+  if (!w) return false;
+  QApplication::processEvents();
+  return w->grab().save(QString::fromStdString(path), "PNG");
+}
+
+int RunMonitor(Arguments& args) {
+  ApplyLanguageOption(args);
+  const auto showOption = TakeOption(args, "--slideshow");
+  const auto historyOption = TakeOption(args, "--history");
+  const auto runsOption = TakeOption(args, "--runs");
+  const auto seedOption = TakeOption(args, "--seed");
+  const auto paceOption = TakeOption(args, "--pace-ms");
+  const auto shotOption = TakeOption(args, "--screenshot");
+  const bool print = TakeFlag(args, "--print");
+  if (args.size() != 1) throw UsageError("monitor takes one PROGRAM");
+  const int32_t runs = WholeNumber(runsOption, "--runs", 1, 0);
+  const int32_t pace = WholeNumber(paceOption, "--pace-ms", 0, 0);
+
+  std::string show;
+  if (showOption) {
+    show = std::filesystem::absolute(*showOption).lexically_normal().string();
+    if (!common::FileExists(show) || common::DirectoryExists(show)) {
+      throw AutomationError(common::err::FileNotFound, "zephra monitor",
+                            common::PlatformErrorText(common::err::FileNotFound) + " '" + *showOption + "'");
+    }
+  }
+  std::string shots;
+  if (shotOption) {
+    shots = std::filesystem::absolute(*shotOption).lexically_normal().string();
+    std::error_code ec;
+    std::filesystem::create_directories(shots, ec);
+    if (ec) throw AutomationError(common::err::PathNotFound, "zephra monitor", "cannot create '" + shots + "'");
+  }
+  std::shared_ptr<document::ZEPHistory> history;
+  if (historyOption) {
+    int16_t max = document::kDefaultHistoryMax;
+    try {
+      common::RegEntry reg;
+      if (reg.TestKey(common::kUserKey)) {
+        reg.OpenKey(common::kUserKey);
+        max = common::GetIntegerField(reg.GetString("HistoryMaxParts"), 0, document::kDefaultHistoryMax);
+      }
+    } catch (const AutomationError&) {
+    }
+    if (max <= 0) max = document::kDefaultHistoryMax;
+    const std::string folder = std::filesystem::absolute(*historyOption).lexically_normal().string();
+    history = std::make_shared<document::ZEPHistory>();
+    if (!history->Initialize({}, folder, "", max)) throw *history->LastError();
+  }
+
+  EnsureGuiApplication(true);
+  graphics::RegisterGraphicsComponents();
+  document::RegisterIconFormatComponent(common::ProgramKind::Monitor);
+  monitor::RegisterMonitorComponent();
+  report::RegisterReportComponent();
+
+  std::string machine;
+  try {
+    common::RegEntry reg;
+    if (reg.TestKey(common::kUserKey)) {
+      reg.OpenKey(common::kUserKey);
+      machine = reg.GetString("VRDMachine");
+    }
+  } catch (const AutomationError&) {
+  }
+  if (machine.empty()) machine = h::kOfflineMachine;
+  hostsim::RegisterHost();
+  common::EnsureHostStartupOptions(machine);
+  auto host = common::CreateObject(h::kProgId);
+  host->PutByName("ExecutionDelay", Variant(pace));
+  auto programs = host->Get(h::app::PartPrograms).ToObject();
+  auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
+  if (seedOption) program->PutByName("Seed", Variant(*seedOption));
+
+  auto context = std::make_shared<RecordingContext>();
+  context->program = program;
+  auto live = common::CreateObject(ev::kLiveMonitorProgId);
+  auto report = common::CreateObject(ev::kReportMonitorProgId);
+  context->live = live;
+  context->report = report;
+  if (!live->CallByName("Initialize", {Variant(program), Variant(context), Variant(ev::kLiveMonitorKey)}).ToBool()) {
+    throw AutomationError(common::err::CannotCreateComponent, "zephra monitor", "the live monitor did not start");
+  }
+  if (!report->CallByName("Initialize", {Variant(program), Variant(context), Variant(ev::kReportMonitorKey)}).ToBool()) {
+    throw AutomationError(common::err::CannotCreateComponent, "zephra monitor", "the report monitor did not start");
+  }
+  auto liveMonitor = std::dynamic_pointer_cast<monitor::Monitor>(live);
+  auto reportMonitor = std::dynamic_pointer_cast<report::ReportMonitor>(report);
+  if (history && liveMonitor && liveMonitor->Controller()) liveMonitor->Controller()->UseHistory(history);
+
+  QEventLoop loop;
+  bool ended = false;
+  // Connected after the monitors, so it hears the end of a run after they have handled it.
+  auto partSink = std::make_shared<common::FunctionSink>([&](Dispatch&, common::DispId event, Args&) {
+    if (event == h::part_event::OnEndExecution) {
+      ended = true;
+      loop.quit();
+    }
+  });
+  auto appSink = std::make_shared<common::FunctionSink>([&](Dispatch&, common::DispId event, Args& a) {
+    if (event != h::app_event::OnOpenRemotePanelDialog2) return;
+    const int32_t number = common::Arg(a, 1).ToLong();
+    const int32_t hwnd = common::Arg(a, 2).ToLong();
+    const int32_t button = common::Arg(a, 4).ToLong();
+    if (number == h::dialog::ExecutionPanel || hwnd == 0 || button == 0) return;
+    // The operator reads the prompt and goes on with its first button.
+    QTimer::singleShot(0, [host, hwnd, button] {
+      try {
+        host->CallByName(h::app::PressDialogButton, {Variant(hwnd), Variant(button)});
+      } catch (const AutomationError&) {
+      }
+    });
+  });
+  const int partCookie = program->Connect(partSink);
+  auto events = host->Get(h::app::EventSource).ToObject();
+  const int appCookie = events->Connect(appSink);
+
+  int exitCode = 0;
+  for (int32_t run = 1; run <= runs; ++run) {
+    live->CallByName("ProcessMessage", {Variant(ev::MsgSetSlideShow), Variant(std::vector<Variant>{Variant(show)})});
+    ended = false;
+    if (!program->Call(h::part::Execute).ToBool()) {
+      std::cerr << "error: the host is already running a part program\n";
+      exitCode = 1;
+      break;
+    }
+    if (!ended) loop.exec();
+    monitor::CommonMonitor* controller = liveMonitor ? liveMonitor->Controller() : nullptr;
+    if (print && controller) {
+      if (document::SlideShow* s = controller->ShowOfView()) {
+        while (!s->IsLastSlide()) controller->ButtonClick("Next");
+      }
+      controller->PrintScreen();
+      if (!controller->LastPrintTarget().empty()) std::cout << "printed " << controller->LastPrintTarget() << '\n';
+    }
+    if (!shots.empty()) {
+      if (controller) SavePicture(controller->Window(), common::JoinPath(shots, "live-" + std::to_string(run) + ".png"));
+      if (reportMonitor) {
+        SavePicture(reportMonitor->Window(), common::JoinPath(shots, "report-" + std::to_string(run) + ".png"));
+      }
+    }
+  }
+  if (!shots.empty() && liveMonitor && liveMonitor->Controller()) {
+    auto current = liveMonitor->Controller()->Live().CurrentHistory();
+    if (current) {
+      monitor::FormHistory dialog(liveMonitor->Controller()->Window());
+      dialog.Prepare(current);
+      dialog.setAttribute(Qt::WA_DontShowOnScreen);
+      dialog.show();
+      SavePicture(&dialog, common::JoinPath(shots, "history.png"));
+      dialog.hide();
+    }
+  }
+
+  events->Disconnect(appCookie);
+  program->Disconnect(partCookie);
+  live->CallByName("Terminate");
+  report->CallByName("Terminate");
+  // The windows unloaded themselves; let them go before the application does.
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  try {
+    program->Call(h::part::Close);
+    host->Call(h::app::Quit);
+  } catch (const AutomationError&) {
+  }
+  std::cout.flush();
+  ReleaseApplication();
+  return exitCode;
+}
+
+const CommandRegistrar registrar(
+    "monitor", "follow runs of a part program with the live monitor and the report monitor",
+    "usage: zephra monitor [--lang LCID] PROGRAM [--slideshow SHOW] [--history DIR] [--runs K]\n"
+    "                      [--seed S] [--pace-ms M] [--screenshot DIR] [--print]\n\n"
+    "Plays the shell's part without the shell: creates the measuring host (QVXHOST.Application),\n"
+    "opens PROGRAM, creates the live monitor (ZEPMonitor.Monitor, key ShowMonitor0) and the report\n"
+    "monitor (ZEPReport.ReportMonitor, key ShowMonitor2) with a context that records what they\n"
+    "post, names SHOW as the slide show of every run (MsgSetSlideShow) and executes PROGRAM K times\n"
+    "(default 1), answering the host's prompts with their first button.\n"
+    "Every event posted to the context is printed as 'event CODE DATA...' (for example 'event 8 2\n"
+    "ShowMonitor0' when the live window was shown, 'event 2 9' for a good part).\n"
+    "--history DIR logs the runs to that existing folder (else the settings' history folders);\n"
+    "--seed S replaces the program's SEED; --pace-ms M waits M ms per command (default 0).\n"
+    "--screenshot DIR saves live-N.png and report-N.png after run N and history.png of the run\n"
+    "history at the end; --print prints the last slide of each run as the Print button does and\n"
+    "says where ('printed PATH'; a PDF under Prints/ in the data home when no printer is\n"
+    "installed). Works without a display; with one, the windows are shown while they run.\n",
+    RunMonitor);
+
+}  // namespace
+}  // namespace zephra::tools

@@ -1,0 +1,478 @@
+// The live monitor on its real windows, driven by the host stand-in running small programs.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "common/gui/color.h"
+#include "common/gui/screen_res.h"
+#include "common/string_res.h"
+#include "document/slide_show.h"
+#include "document/view/slide_view.h"
+#include "monitor/monitor_fixture.h"
+
+namespace zephra::testing {
+namespace {
+
+using monitor::View;
+
+QColor ButtonColour(QPushButton* b) { return b->palette().color(QPalette::Button); }
+QColor Colour(int32_t c) { return common::gui::ToQColor(static_cast<uint32_t>(c)); }
+
+class LiveMonitorTest : public MonitorTest {
+ protected:
+  // Two slides: FEAT1 on the first, FEAT2 on the second.
+  std::string TwoSlideShow(const std::string& name = "Bracket") {
+    return home.Write(name + ".zep", ShowText(name, {{"FEAT1"}, {"FEAT2"}}));
+  }
+};
+
+TEST_F(LiveMonitorTest, RunPostsWindowShownAndThePartStatusOfItsWorstState) {
+  struct Case {
+    double feat1, feat2;
+    std::string status;  // the EventPartStatus line, empty for none
+    int32_t message;
+  };
+  // Tolerance 0.1 with the warning band near the limit: 10.0 is good, 10.095 a warning, 10.5 out.
+  const Case cases[] = {{10.0, 10.0, "2 9", 30109}, {10.0, 10.095, "2 10", 30110}, {10.5, 10.0, "2 11", 30111}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    context->events.clear();
+    // Each case starts hidden (the one before left the window shown in the settings).
+    Set("USER_ZEP\\Layout\\ZEPMonitor", "Visible", "0");
+    OpenProgram(Dim("FEAT1", c.feat1) + Dim("FEAT2", c.feat2), "p" + c.status.substr(2) + ".prg");
+    auto live = CreateLive();
+    EXPECT_TRUE(context->events.empty());  // loaded hidden: nothing to say yet
+    Run(live, TwoSlideShow());
+    ASSERT_GE(context->events.size(), 2u);
+    EXPECT_EQ(context->events[0], "8 2 ShowMonitor0");
+    EXPECT_EQ(context->Count(c.status), 1u);
+    EXPECT_EQ(Window(live).lblStatus->text().toStdString(), common::GetMessage(c.message));
+    EXPECT_TRUE(Window(live).isVisible());
+    EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "1");
+    live->Terminate();
+    EXPECT_EQ(context->events.back(), "8 3 ShowMonitor0");
+  }
+}
+
+TEST_F(LiveMonitorTest, RunWithoutResultsPostsNoPartStatus) {
+  OpenProgram("\tBLOCK Status\n\t\tTEXT=nothing measured\n\tEND\n");
+  auto live = CreateLive();
+  Run(live, TwoSlideShow());
+  EXPECT_EQ(context->events, std::vector<std::string>{"8 2 ShowMonitor0"});
+  EXPECT_EQ(Window(live).lblStatus->text().toStdString(), common::GetMessage(30108));
+}
+
+TEST_F(LiveMonitorTest, ToggleTwiceReturnsToTheFirstStateAndPostsEachTime) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  ASSERT_FALSE(Window(live).isVisible());
+  live->ProcessMessage(ev::MsgToggle, Variant());
+  EXPECT_TRUE(Window(live).isVisible());
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "1");
+  live->ProcessMessage(ev::MsgToggle, Variant());
+  EXPECT_FALSE(Window(live).isVisible());
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
+  EXPECT_EQ(context->events, (std::vector<std::string>{"8 2 ShowMonitor0", "8 3 ShowMonitor0"}));
+  // Shown again and asked to show: only brought to the front, no second event.
+  live->ProcessMessage(ev::MsgShow, Variant());
+  live->ProcessMessage(ev::MsgShow, Variant());
+  EXPECT_EQ(context->Count("8 2 ShowMonitor0"), 2u);
+}
+
+TEST_F(LiveMonitorTest, HideDisplayWritesVisibleOnlyWhenAsked) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  live->ProcessMessage(ev::MsgShow, Variant());
+  ASSERT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "1");
+  live->CallByName("HideDisplay", {Variant(false)});
+  EXPECT_FALSE(Window(live).isVisible());
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "1");
+  live->CallByName("HideDisplay", {Variant(true)});
+  EXPECT_EQ(Get("USER_ZEP\\Layout\\ZEPMonitor", "Visible"), "0");
+  // Posted both times, also when it was hidden already.
+  EXPECT_EQ(context->Count("8 3 ShowMonitor0"), 2u);
+}
+
+TEST_F(LiveMonitorTest, SavedVisibleFlagShowsTheWindowAtInitialize) {
+  Set("USER_ZEP\\Layout\\ZEPMonitor", "Visible", "1");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  EXPECT_TRUE(Window(live).isVisible());
+  EXPECT_EQ(context->events, std::vector<std::string>{"8 2 ShowMonitor0"});
+}
+
+TEST_F(LiveMonitorTest, RunWithoutSlideShowHidesTheSlideAreaAndLogsNothing) {
+  const std::string dir = UseHistoryFolder();
+  OpenProgram(Dim("FEAT1", 10.5));
+  auto live = CreateLive();
+  Run(live, "");
+  auto& w = Window(live);
+  EXPECT_FALSE(w.picSlideView->isVisible());
+  EXPECT_EQ(w.lblNumber->text().toStdString(), common::GetMessage(30153));
+  for (QPushButton* b : {w.cmdPrevious, w.cmdNext, w.cmdJump, w.cmdPrint, w.cmdHelp}) {
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/History.log"));
+  EXPECT_EQ(context->Count("2 11"), 0u);
+  // Navigation stays off after a command.
+  w.cmdMenu->click();
+  EXPECT_FALSE(w.cmdNext->isEnabled());
+  EXPECT_EQ(context->Count("8 4 ZEPMonitor.Monitor"), 1u);
+}
+
+TEST_F(LiveMonitorTest, ShowNamedBeforeTheRunIsShownAndForgottenAfterIt) {
+  OpenProgram(Dim("FEAT1", 10) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  Run(live, TwoSlideShow("Flange"));
+  auto& w = Window(live);
+  EXPECT_TRUE(w.picSlideView->isVisible());
+  EXPECT_EQ(w.lblShowTitle->text().toStdString(), "'Flange'");
+  EXPECT_EQ(w.lblNumber->text().toStdString(), "Slide 1 of 2");
+  EXPECT_TRUE(Controller(live).Live().SlideShowFile().empty());
+  // The next run without a new MsgSetSlideShow shows the empty display.
+  bool ended = false;
+  auto sink = std::make_shared<common::FunctionSink>([&](Dispatch&, common::DispId id, Args&) {
+    if (id == h::part_event::OnEndExecution) ended = true;
+  });
+  const int cookie = program->Connect(sink);
+  ASSERT_TRUE(program->Call(h::part::Execute).ToBool());
+  ASSERT_TRUE(RunUntil([&] { return ended; }));
+  program->Disconnect(cookie);
+  EXPECT_FALSE(w.picSlideView->isVisible());
+  EXPECT_EQ(w.lblNumber->text().toStdString(), common::GetMessage(30153));
+}
+
+TEST_F(LiveMonitorTest, DamagedShowShowsTheErrorBoxOnceAndLaterRunsAreFollowed) {
+  const std::string dir = UseHistoryFolder();
+  OpenProgram(Dim("FEAT1", 10) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  Run(live, home.Write("broken.zep", "BLOCK SlideShow\n\tBLOCK Icon\nEND\n"));
+  EXPECT_EQ(Prompts().Records().size(), 1u);
+  EXPECT_EQ(Prompts().Records()[0].title.rfind("Error at ", 0), 0u);
+  EXPECT_FALSE(Window(live).picSlideView->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir + "/History.log"));
+  Run(live, TwoSlideShow());
+  EXPECT_EQ(Prompts().Records().size(), 1u);
+  EXPECT_TRUE(Window(live).picSlideView->isVisible());
+  EXPECT_EQ(Controller(live).Live().CurrentHistory()->HistoryLogs().Count(), 1);
+  EXPECT_EQ(context->Count("2 9"), 1u);
+}
+
+TEST_F(LiveMonitorTest, LowerCaseSwitchAndResetDuringARunLogTheRunSoFar) {
+  const std::string dir = UseHistoryFolder();
+  Set(common::kUserKey, "DefaultSlideDirectory", home.Path());
+  home.Write("Side-B.ZEP", ShowText("Side B", {{"FEAT2"}}));
+  OpenProgram(Dim("FEAT1", 10) + "\tBLOCK Assignment\n\t\tVARIABLE=zep_slideshow\n\t\tVALUE=ln|side-b.zep\n\tEND\n" +
+              Dim("FEAT2", 10.5) + "\tBLOCK Assignment\n\t\tVARIABLE=ZEP_SLIDESHOW\n\t\tVALUE=reset\n\tEND\n");
+  auto live = CreateLive();
+  Run(live, TwoSlideShow("Side A"));
+  // Side A (good) at the switch, side B with its reject at RESET, side B again (empty) at the end.
+  const auto& logs = Controller(live).Live().CurrentHistory()->HistoryLogs();
+  ASSERT_EQ(logs.Count(), 3);
+  EXPECT_EQ(logs.Item(3)->Name(), "Side A");
+  EXPECT_EQ(logs.Item(2)->Name(), "Side B");
+  EXPECT_EQ(logs.Item(2)->TOLERANCE(), 5);
+  EXPECT_EQ(logs.Item(1)->TOLERANCE(), 0);
+  EXPECT_EQ(Window(live).lblShowTitle->text().toStdString(), "'Side B' in 'Part History'");
+  EXPECT_EQ(context->Count("2 9"), 1u);
+  EXPECT_EQ(context->Count("2 11"), 1u);
+}
+
+TEST_F(LiveMonitorTest, AverageNeedsSampleSizeRunsAndThenTakesItsView) {
+  UseHistoryFolder();
+  Set(common::kUserKey, "SampleSize", "3");
+  OpenProgram(Dim("FEAT1", 10) + Dim("FEAT2", 10.095));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  ASSERT_TRUE(w.cmdAverage->isVisibleTo(&w));
+  const std::string show = TwoSlideShow();
+  Run(live, show);
+  Run(live, show);
+  EXPECT_FALSE(w.cmdAverage->isEnabled());
+  EXPECT_EQ(ButtonColour(w.cmdAverage), Colour(monitor::kGrey));
+  Controller(live).ButtonClick("Average");
+  EXPECT_EQ(Controller(live).CurrentView(), View::Active);
+  Run(live, show);
+  EXPECT_TRUE(w.cmdAverage->isEnabled());
+  EXPECT_EQ(ButtonColour(w.cmdAverage), Colour(65535));  // the warning colour
+  w.cmdAverage->click();
+  EXPECT_EQ(Controller(live).CurrentView(), View::Average);
+  EXPECT_EQ(w.lblShowTitle->text().toStdString(), "'Bracket' - Average of 'Part History'");
+  EXPECT_EQ(w.lblStatus->text().toStdString(), common::GetMessage(30110));
+  EXPECT_TRUE(w.picActive->isVisible());
+  EXPECT_EQ(w.lblActiveStatus->text().toStdString(), common::GetMessage(30110));
+  w.grab().save(QString::fromStdString(ScreenshotPath("monitor-average.png")));
+  // A click on the live-run panel returns to the active view.
+  QTest::mouseClick(w.lblActiveTitle, Qt::LeftButton);
+  EXPECT_EQ(Controller(live).CurrentView(), View::Active);
+  EXPECT_FALSE(w.picActive->isVisible());
+}
+
+TEST_F(LiveMonitorTest, JumpWithNothingElseOutOfToleranceKeepsTheSlide) {
+  OpenProgram(Dim("FEAT1", 10.5) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  Run(live, home.Write("three.zep", ShowText("Three", {{"FEAT1"}, {"FEAT2"}, {"FEAT3"}})));
+  auto& c = Controller(live);
+  auto& w = Window(live);
+  c.ButtonClick("Next");
+  EXPECT_EQ(c.ShowOfView()->CurrentPosition(), 2);
+  EXPECT_TRUE(w.cmdJump->isEnabled());  // slide 1 is out
+  c.ButtonClick("Jump");
+  EXPECT_EQ(c.ShowOfView()->CurrentPosition(), 1);
+  EXPECT_FALSE(w.cmdJump->isEnabled());  // only the shown slide is out now
+  c.ButtonClick("Jump");
+  EXPECT_EQ(c.ShowOfView()->CurrentPosition(), 1);
+  w.grab().save(QString::fromStdString(ScreenshotPath("monitor-active.png")));
+}
+
+TEST_F(LiveMonitorTest, HistoryDialogsPickARunAndTheHistoryViewDisablesReport) {
+  UseHistoryFolder();
+  OpenProgram(Dim("FEAT1", 10.5) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  const std::string show = TwoSlideShow();
+  Run(live, show);
+  Run(live, show);
+  ASSERT_TRUE(w.cmdHistory->isEnabled());
+  // One history: FormHistorys returns it without a window; FormHistory opens.
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<monitor::FormHistoryBase*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "FormHistory");
+    EXPECT_FALSE(dialog->cmdSelect->isEnabled());
+    QTest::mouseClick(dialog->Row(1), Qt::LeftButton);
+    EXPECT_TRUE(dialog->cmdSelect->isEnabled());
+    dialog->grab().save(QString::fromStdString(ScreenshotPath("form-history.png")));
+    dialog->cmdSelect->click();
+  });
+  w.cmdHistory->click();
+  EXPECT_EQ(Controller(live).CurrentView(), View::HistoryLog);
+  ASSERT_NE(Controller(live).SelectedLog(), nullptr);
+  EXPECT_EQ(Controller(live).SelectedLog()->ID(), 1);  // the second row: the older run
+  EXPECT_FALSE(w.cmdReport->isEnabled());
+  EXPECT_EQ(w.lblActiveStatus->text().toStdString(), common::GetMessage(30111));
+  EXPECT_EQ(w.lblShowTitle->text().toStdString(), "Logged run of 'Bracket' in 'Part History'");
+  EXPECT_EQ(ButtonColour(w.cmdHistory), Colour(255));  // the run's error colour
+  w.grab().save(QString::fromStdString(ScreenshotPath("monitor-history.png")));
+  // Report in the active view asks the context to show the report monitor.
+  Controller(live).ViewActive();
+  EXPECT_TRUE(w.cmdReport->isEnabled());
+  w.cmdReport->click();
+  EXPECT_EQ(context->messages, std::vector<std::string>{"ZEPReport.ReportMonitor 1"});
+}
+
+TEST_F(LiveMonitorTest, FolderDialogListsFoldersAndSelectsOnlyOnesWithRuns) {
+  const std::string first = UseHistoryFolder("first");
+  const std::string second = home.Path() + "/second";
+  std::filesystem::create_directories(second);
+  Set("USER_ZEP\\Historys", "NumberOfHistorys", "2");
+  Set("USER_ZEP\\Historys", "Directory1", second);
+  Set("USER_ZEP\\Historys", "Title1", "Second part");
+  Set("USER_ZEP\\Historys", "Directory2", first);  // the same folder twice gives one history
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  Run(live, TwoSlideShow());
+  auto& w = Window(live);
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<monitor::FormHistoryBase*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "FormHistorys");
+    auto* date0 = dialog->Row(0)->findChild<QLabel*>("lblDate_0");
+    EXPECT_EQ(date0->text(), "1 [parts]");
+    EXPECT_EQ(dialog->Row(2)->palette().color(QPalette::Window), Colour(monitor::kGrey));  // beyond the list
+    EXPECT_FALSE(dialog->cmdUp->isEnabled());
+    EXPECT_FALSE(dialog->cmdDown->isEnabled());
+    QTest::mouseClick(dialog->Row(1), Qt::LeftButton);  // the folder without runs
+    EXPECT_FALSE(dialog->cmdSelect->isEnabled());
+    QTest::mouseClick(dialog->Row(0), Qt::LeftButton);
+    EXPECT_TRUE(dialog->cmdSelect->isEnabled());
+    dialog->grab().save(QString::fromStdString(ScreenshotPath("form-historys.png")));
+    dialog->cmdActive->click();
+  });
+  w.cmdHistory->click();
+  EXPECT_EQ(Controller(live).CurrentView(), View::Active);
+  EXPECT_EQ(Controller(live).Live().Histories()->Count(), 2);
+}
+
+TEST_F(LiveMonitorTest, RunListScrollsFiveAtATime) {
+  UseHistoryFolder();
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  const std::string show = TwoSlideShow();
+  for (int i = 0; i < 7; ++i) Run(live, show);
+  monitor::FormHistory dialog(&Window(live));
+  dialog.Prepare(Controller(live).Live().CurrentHistory());
+  EXPECT_FALSE(dialog.cmdUp->isEnabled());
+  EXPECT_TRUE(dialog.cmdDown->isEnabled());
+  dialog.cmdDown->click();
+  dialog.cmdDown->click();
+  EXPECT_EQ(dialog.First(), 3);
+  EXPECT_FALSE(dialog.cmdDown->isEnabled());
+  EXPECT_TRUE(dialog.cmdUp->isEnabled());
+  dialog.ClickRow(4);
+  EXPECT_EQ(dialog.Selected(), 7);
+  // Rows are 6000 twips wide and overlap by a pixel.
+  EXPECT_EQ(dialog.Row(0)->width(), common::gui::TwipsToPixels(6000));
+  EXPECT_EQ(dialog.Row(1)->y(), dialog.Row(0)->height() - 1);
+}
+
+TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossThePage) {
+  OpenProgram(Dim("FEAT1", 10.5) + Dim("FEAT2", 10));
+  {
+    auto live = CreateLive();
+    Run(live, TwoSlideShow());
+    EXPECT_FALSE(Window(live).cmdPrint->isEnabled());
+    live->Terminate();
+  }
+  Set("USER_ZEP\\ShowMonitor0", "OkPrintSlides", "1");
+  Set("USER_ZEP\\ShowMonitor0", "FullScreen", "1");
+  auto live = CreateLive();
+  Run(live, TwoSlideShow());
+  auto& w = Window(live);
+  ASSERT_TRUE(w.cmdPrint->isEnabled());
+  // A user's own screen.bmp where the server once wrote it is left alone.
+  const std::string userFile = home.Write("work/screen.bmp", "mine");
+  w.cmdPrint->click();
+  w.cmdPrint->click();
+  EXPECT_EQ(ReadAll(userFile), "mine");
+  EXPECT_TRUE(std::filesystem::exists(home.Path() + "/screen.bmp"));
+  const std::string pdf = Controller(live).LastPrintTarget();
+  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/screen-", 0), 0u) << pdf;
+  size_t pdfs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/Prints")) pdfs += e.path().extension() == ".pdf";
+  EXPECT_EQ(pdfs, 2u);
+  EXPECT_NE(w.lblStatus->text().toStdString().find(pdf), std::string::npos);
+  EXPECT_TRUE(Prompts().Records().empty());
+
+  // The page as a picture: the capture spans the printable width.
+  const std::string png = home.Path() + "/page";
+  ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-singlefile", QString::fromStdString(pdf),
+                                           QString::fromStdString(png)}),
+            0);
+  QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  page.save(QString::fromStdString(ScreenshotPath("printed-page.png")));
+  // Find the red band of the title panel (the run is rejected) and measure its width.
+  int firstRed = -1, lastRed = -1, redRow = -1;
+  for (int y = 0; y < page.height() / 2 && redRow < 0; ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+        if (firstRed < 0) {
+          firstRed = x;
+          redRow = y;
+        }
+        lastRed = x;
+      }
+    }
+  }
+  ASSERT_GE(redRow, 0) << "no title band on the page";
+  EXPECT_GT(lastRed - firstRed, page.width() * 8 / 10);
+}
+
+TEST_F(LiveMonitorTest, PlacementPartlyOffTheScreenIsMovedInside) {
+  Set("USER_ZEP\\Layout\\ZEPMonitor", "Position", "-600|-300|6000|4000");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  EXPECT_GE(w.x(), 0);
+  EXPECT_GE(w.y(), 0);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int sw = static_cast<int>(std::lround(common::gui::PixelsToTwips(screen->geometry().width())));
+  live->Terminate();
+  QApplication::processEvents();
+  Set("USER_ZEP\\Layout\\ZEPMonitor", "Position", std::to_string(sw - 1000) + "|0|4000|3000");
+  auto second = CreateLive();
+  EXPECT_LE(Window(second).x() + Window(second).width(), screen->geometry().width() + 1);
+}
+
+TEST_F(LiveMonitorTest, PositionWithTwoFieldsKeepsTheDefaultSize) {
+  Set("USER_ZEP\\Layout\\ZEPMonitor", "Position", "100|200");
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  EXPECT_EQ(live->Left(), 100);
+  EXPECT_EQ(live->Top(), 200);
+  EXPECT_EQ(live->Width(), 3900);
+  EXPECT_EQ(live->Height(), 2835);
+  // FormClosing at Terminate writes the window's placement back.
+  live->Terminate();
+  EXPECT_EQ(common::GetIntegerField(Get("USER_ZEP\\Layout\\ZEPMonitor", "Position"), 2, 0),
+            static_cast<int16_t>(std::lround(common::gui::PixelsToTwips(common::gui::TwipsToPixels(3900)))));
+}
+
+TEST_F(LiveMonitorTest, ToolbarOrderGapsAndTheHelpButtonOnANarrowWindow) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  const common::gui::ScreenRes& m = Controller(live).Metrics();
+  live->ProcessMessage(ev::MsgShow, Variant());
+  w.resize(common::gui::TwipsToPixels(20000), 400);
+  QApplication::processEvents();
+  const int bw = common::gui::TwipsToPixels(m.CmdButtonWidth());
+  EXPECT_EQ(w.cmdNext->x(), common::gui::TwipsToPixels(common::gui::PixelsToTwips(w.picToolbar->width()) -
+                                                       m.CmdButtonWidth() - 45));
+  EXPECT_LT(w.cmdPrevious->x(), w.cmdNext->x());
+  // Without history the Menu button follows Print with the wide gap.
+  EXPECT_FALSE(w.cmdHistory->isVisibleTo(&w));
+  EXPECT_NEAR(w.cmdPrint->x() - (w.cmdMenu->x() + bw), common::gui::TwipsToPixels(225), 2);
+  EXPECT_NEAR(w.cmdJump->x() - (w.cmdPrint->x() + bw), common::gui::TwipsToPixels(45), 2);
+  EXPECT_TRUE(w.cmdHelp->isVisibleTo(&w));
+  EXPECT_LT(w.cmdHelp->x(), w.cmdStatus->x());
+  EXPECT_FALSE(w.cmdRealTimeStats->isVisibleTo(&w));
+  EXPECT_FALSE(w.cmdRealTimeStats->isEnabled());
+  // Eight buttons and their gaps (540 twips) leave less than a button width for Help.
+  w.resize(common::gui::TwipsToPixels(8 * m.CmdButtonWidth() + 900), 400);
+  QApplication::processEvents();
+  EXPECT_FALSE(w.cmdHelp->isVisibleTo(&w));
+  EXPECT_FALSE(w.cmdHelp->isEnabled());
+  // The etched edge along the top.
+  EXPECT_EQ(w.findChild<QFrame*>("Line1_0")->geometry(), QRect(1, 0, w.picToolbar->width() - 1, 1));
+  EXPECT_EQ(w.findChild<QFrame*>("Line1_1")->geometry(), QRect(1, 1, w.picToolbar->width() - 1, 1));
+  // A tiny window still lays the main area out at 1000 by 1000 twips.
+  w.resize(20, 20);
+  QApplication::processEvents();
+  EXPECT_GE(w.picMain->width(), common::gui::TwipsToPixels(1000));
+  EXPECT_GE(w.picMain->height(), common::gui::TwipsToPixels(1000));
+}
+
+TEST_F(LiveMonitorTest, CreateIconHandsOutTheFirstFreeIndexes) {
+  OpenProgram(Dim("FEAT1", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  auto* a = w.CreateIcon();
+  auto* b = w.CreateIcon();
+  EXPECT_EQ(a->objectName(), "picIconView_1");
+  EXPECT_EQ(b->objectName(), "picIconView_2");
+  delete a;
+  EXPECT_EQ(w.CreateIcon()->objectName(), "picIconView_1");
+}
+
+TEST_F(LiveMonitorTest, StatusAbortsThroughTheContextAndPromptActivatesTheHost) {
+  OpenProgram(Dim("FEAT1", 10) + "\tBLOCK Prompt\n\t\tTEXT=Load the part\n\tEND\n" + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  live->ProcessMessage(ev::MsgSetSlideShow, Variant(std::vector<Variant>{Variant(TwoSlideShow())}));
+  ASSERT_TRUE(program->Call(h::part::Execute).ToBool());
+  auto& w = Window(live);
+  ASSERT_TRUE(RunUntil([&] { return live->LastDialogWindow() != 0 && live->PanelWindow() != 0; }));
+  EXPECT_TRUE(w.cmdPrompt->isEnabled());
+  EXPECT_TRUE(w.cmdStatus->isEnabled());
+  // Both host dialogs are open: activation succeeds.
+  EXPECT_TRUE(live->SetQuarvexActive());
+  w.cmdStatus->click();
+  EXPECT_EQ(context->aborts, 1);
+  EXPECT_FALSE(live->Running());
+  EXPECT_FALSE(w.cmdPrompt->isEnabled());
+  EXPECT_TRUE(w.cmdStatus->isEnabled());  // until the host's end of the run
+  host->CallByName(h::app::PressDialogButton, {Variant(live->PanelWindow()), Variant(h::dialog::ButtonCancel)});
+  ASSERT_TRUE(RunUntil([&] { return !w.cmdStatus->isEnabled(); }));
+  // Without open dialogs the host cannot be raised fully.
+  EXPECT_FALSE(live->SetQuarvexActive());
+}
+
+}  // namespace
+}  // namespace zephra::testing
