@@ -23,8 +23,8 @@
 #ifdef ZEPHRA_HAVE_EDITOR
 #include "editor/czep_editor.h"
 #endif
-#ifdef ZEPHRA_HAVE_MONITOR
-#include "monitor/monitor_components.h"
+#ifdef ZEPHRA_HAVE_PROPERTY_PAGE
+#include "monitor/properties/property_page.h"
 #endif
 
 namespace zephra::manager {
@@ -103,8 +103,8 @@ void RegisterManagerProgramComponents() {
 #ifdef ZEPHRA_HAVE_EDITOR
   editor::RegisterEditorComponents();
 #endif
-#ifdef ZEPHRA_HAVE_MONITOR
-  monitor::RegisterMonitorComponents();
+#ifdef ZEPHRA_HAVE_PROPERTY_PAGE
+  monitor::RegisterPropertyComponents();
 #endif
 }
 

@@ -3,6 +3,8 @@
 
 #include <QGroupBox>
 
+#include "common/paths.h"
+
 #include "manager/windows/dialog_support.h"
 #include "manager/windows/form_browse.h"
 #include "manager/windows/form_edit_part.h"
@@ -29,7 +31,8 @@ class PartEntry : public ManagerTest {
     manager::ZEPRegistry::Instance().Load();
     menu.Initialize(manager::ZEPRegistry::Instance().RootDir());
     entry = &menu.SubMenus().Add("Bracket", shell::kMenuTypePart);
-    program = home.Write("programs/bracket.prg", "PROGRAM\r\n");
+    program = home.Write("programs/bracket.prg",
+                         zephra::testing::ReadAll(common::JoinPath(common::ResourceDirectory(), "samples/bracket.prg")));
     picture = std::string(ZEPHRA_TEST_DATA_DIR) + "/graphics/part.png";
     drawing = std::string(ZEPHRA_TEST_DATA_DIR) + "/graphics/flange.svg";
   }
