@@ -10,6 +10,7 @@
 #include "common/gui/single_instance.h"
 #include "common/host_interface.h"
 #include "common/host_startup.h"
+#include "common/paths.h"
 #include "common/program.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -60,6 +61,21 @@ std::shared_ptr<common::Dispatch> CreateEditor() {
     throw common::AutomationError(msg::StartupEditorFailed, kProductName, common::GetMessage(msg::EditorFailed));
   }
   return editor;
+}
+// The default settings written at start-up name folders below the data home before anything
+// creates them; the settings object creates only the folders it names itself. A fresh data home
+// would then offer folders the options dialog refuses, so the defaults are made here. Folders an
+// administrator named elsewhere are left alone.
+void MakeDefaultFolders() {
+  const ZEPRegistry& reg = ZEPRegistry::Instance();
+  const std::pair<const std::string&, const char*> folders[] = {
+      {reg.RootDir(), "Menu"}, {reg.DefDir(), "SlideShow"}, {reg.BitmapDir(), "Bitmaps"}, {reg.HistoryDir(), "History"}};
+  for (const auto& [folder, name] : folders) {
+    try {
+      if (folder == common::JoinPath(common::DataHome(), name) && !common::FileExists(folder)) common::MakeDirectories(folder);
+    } catch (const std::exception&) {
+    }
+  }
 }
 }  // namespace
 
@@ -157,6 +173,7 @@ bool StartManager() {
     });
     common::SelectHelpFile(language, common::HelpPrefix(common::ProgramKind::Manager));
     ZEPRegistry::Instance().Load();
+    MakeDefaultFolders();
     busy->Restore();
 
     auto* window = new FormMain();

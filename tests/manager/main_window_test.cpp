@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "../tools/run_tool.h"
+#include "common/gui/help_window.h"
 #include "manager_fixture.h"
 #include "shell/menu/menu.h"
 
@@ -67,6 +68,10 @@ TEST_F(ManagerTest, FirstStartShowsAnEmptyMenuWithAGreenLight) {
   // with the empty main menu.
   EXPECT_EQ(TreeText(w), "Main Menu [folder]\n");
   EXPECT_TRUE(w.StatusText().isEmpty());
+  // The default folders are there, so the options dialog accepts them as they are.
+  for (const char* folder : {"Menu", "SlideShow", "Bitmaps", "History"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(Home(folder))) << folder;
+  }
   EXPECT_EQ(w.Light().toStdString(), "Green");
   EXPECT_TRUE(w.HostTimer()->isActive());
   EXPECT_EQ(w.HostTimer()->interval(), 5000);
@@ -77,6 +82,12 @@ TEST_F(ManagerTest, FirstStartShowsAnEmptyMenuWithAGreenLight) {
   // The host's start-up option file is there for the off-line machine.
   EXPECT_EQ(zephra::testing::ReadAll(hostsim::HostInstallFolder() + "AutomationStartupOptions.txt").substr(0, 2), "/f");
   EXPECT_TRUE(Prompts().Records().empty()) << PromptTexts();
+  // Help opens the manager's help at its contents topic.
+  w.HelpContents();
+  ASSERT_NE(common::gui::CurrentHelpWindow(), nullptr);
+  EXPECT_EQ(common::gui::CurrentHelpWindow()->CurrentTopic(), 906);
+  EXPECT_NE(common::gui::CurrentHelpWindow()->CurrentFile().find("zepmnENU.html"), std::string::npos);
+  common::gui::CloseHelp();
 }
 
 TEST_F(ManagerTest, AMenuBuiltInTheTreeIsSavedAsTheShellReadsIt) {

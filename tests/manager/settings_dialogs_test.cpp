@@ -217,3 +217,15 @@ TEST_F(ManagerTest, AccessCodeTypedTwice) {
   EXPECT_TRUE(run("", ""));
   EXPECT_EQ(UserValue("ExitKey"), "");
 }
+
+TEST_F(ManagerTest, TheDialogsSpeakGerman) {
+  common::SetLanguage(common::kLanguageGerman);
+  manager::FormAccess access;
+  EXPECT_EQ(access.windowTitle().toStdString(), "Zugangscode");
+  EXPECT_EQ(Child<QPushButton>(access, "cmdCancel")->text().toStdString(), "Abbrechen");
+  manager::FormDirectories options;
+  EXPECT_EQ(options.windowTitle().toStdString(), "Optionen");
+  EXPECT_EQ(Child<QRadioButton>(options, "optQuit")->text().toStdString(), "Beenden");
+  EXPECT_TRUE(common::SelectHelpFile(common::kLanguageGerman, "zepmn"));
+  EXPECT_NE(common::HelpFile().find("zepmnDEU.html"), std::string::npos);
+}
