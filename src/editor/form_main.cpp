@@ -27,7 +27,7 @@
 #include "common/gui/gui_font.h"
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
-#include "common/gui/print_output.h"
+#include "common/gui/print_target.h"
 #include "common/gui/screen_res.h"
 #include "common/number_text.h"
 #include "common/paths.h"
@@ -730,7 +730,8 @@ void FormMain::FilePrint() {
     if (!capture->CallByName("SaveToFile", {Variant(bmp)}).ToBool()) return;
     QImage image(QString::fromStdString(bmp));
     if (image.isNull()) return;
-    common::gui::PrintTarget target = common::gui::OpenPrintTarget(*choice);
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(common::gui::SettingsOf(*choice), "slide");
+    if (choice->copies > 0) target.printer->setCopyCount(choice->copies);
     QPainter painter;
     if (!painter.begin(target.printer.get())) {
       throw common::AutomationError(common::err::DeviceIoError, common::GetMessage(msg::AppTitle),
@@ -742,9 +743,9 @@ void FormMain::FilePrint() {
                                         : page.height();
     painter.drawImage(QRect(0, 0, w, h), image);
     painter.end();
-    lastPrintFile_ = target.pdfFile;
-    if (!target.pdfFile.empty()) {
-      PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.pdfFile)}));
+    lastPrintFile_ = target.pdfPath;
+    if (!target.pdfPath.empty()) {
+      PostStatusMessage(common::FormatMessage(msg::PrintedTo, {Variant(target.pdfPath)}));
     }
   } catch (...) {
     ReportCurrentException();

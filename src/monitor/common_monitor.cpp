@@ -124,8 +124,14 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   live_.InitializeHistories();
 
   window_ = new MonitorForm(fullScreen);
-  window_->Connect(this);
   MonitorForm& w = *window_;
+  // The slide view exists before the window is connected: the full-screen variant loads (and
+  // displays the slide) as soon as it is.
+  slideView_ = std::make_unique<document::SlideView>();
+  slideView_->Initialize(&w, w.picSlideView, document::LoadSymbolImages(), document::LoadKindImages());
+  slideView_->SetLocked(true);
+  slideView_->SetMonitorTexts(true);
+  w.Connect(this);
   w.cmdHistory->setEnabled(HistoryEnabled());
   w.cmdHistory->setVisible(HistoryEnabled());
   w.cmdAverage->setEnabled(false);
@@ -144,14 +150,10 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   }
   w.picToolbar->setFixedHeight(TwipsToPixels(metrics_.CmdButtonHeight()) + 6);
 
-  slideView_ = std::make_unique<document::SlideView>();
-  slideView_->Initialize(&w, w.picSlideView, document::LoadSymbolImages(), document::LoadKindImages());
-  slideView_->SetLocked(true);
-  slideView_->SetMonitorTexts(true);
-
   // Loaded but hidden.
   w.show();
   w.hide();
+  FormResize();
   printer_ = common::gui::ReadPrinterSettings();
 }
 
@@ -263,7 +265,10 @@ bool CommonMonitor::Visible() const { return window_ && window_->isVisible(); }
 void CommonMonitor::SetVisible(bool v) {
   if (!window_) return;
   if (v) {
-    if (fullScreen_) window_->setWindowState(Qt::WindowMaximized);
+    if (fullScreen_) {
+      PlaceWindow();
+      window_->setWindowState(Qt::WindowMaximized);
+    }
     window_->show();
   } else {
     window_->hide();
@@ -299,7 +304,12 @@ void CommonMonitor::Terminate() {
 // --- the forms' events ---
 
 void CommonMonitor::PlaceWindow() {
-  if (!window_ || fullScreen_) return;
+  if (!window_) return;
+  if (fullScreen_) {
+    // The whole screen, also where no window manager carries out the maximized state.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->geometry());
+    return;
+  }
   if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -400,6 +410,12 @@ void CommonMonitor::TitleResize() {
   w.lblTimeStamp->move(t60, w.lblShowTitle->height());
   w.lblStatus->move(pw - w.lblStatus->width() - t60, 0);
   w.lblNumber->move(pw - w.lblNumber->width() - t60, w.lblStatus->height());
+  // On a narrow window the texts on the left give way to the status and the slide number
+  // rather than running under them.
+  for (auto [left, right] : {std::pair{w.lblShowTitle, w.lblStatus}, std::pair{w.lblTimeStamp, w.lblNumber}}) {
+    const int room = (right->text().isEmpty() ? pw : right->x()) - t60 - left->x();
+    left->resize(std::max(0, std::min(left->sizeHint().width(), room)), left->height());
+  }
 }
 
 void CommonMonitor::ActiveResize() {
@@ -762,9 +778,10 @@ void CommonMonitor::PrintScreen() {
     if (image.isNull()) throw AutomationError(5000, "Print", "The captured screen cannot be read back.");
     window_->picPrint->setPixmap(QPixmap::fromImage(image));
     common::gui::PrintTarget target = common::gui::OpenPrintTarget(printer_, "screen");
+    const std::string where = target.Where();
     QPainter painter;
     if (!painter.begin(target.printer.get())) {
-      throw AutomationError(482, "Print", "The printer '" + target.Where() + "' cannot be opened.");
+      throw AutomationError(482, "Print", "The printer '" + where + "' cannot be opened.");
     }
     // Across the page's width, keeping the picture's proportions.
     const double scaleWidth = painter.viewport().width() * target.zoomPercent / 100.0;
@@ -773,7 +790,7 @@ void CommonMonitor::PrintScreen() {
                              : 1.0;
     painter.drawImage(QRectF(0, 0, scaleWidth, scaleWidth * ratio), image);
     painter.end();
-    lastPrint_ = target.Where();
+    lastPrint_ = where;
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();
   } catch (const AutomationError& e) {

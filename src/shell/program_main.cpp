@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+
+#include <unistd.h>
 
 #include "common/component_registry.h"
 #include "common/gui/form_message_box.h"
@@ -70,10 +75,21 @@ int ProgramMain(int argc, char** argv) {
     std::cerr << "error: unknown argument " << arg << "\n" << kUsage;
     return 2;
   }
-  // The walk-through needs no display; without one it draws offscreen.
+  // The walk-through needs no display; without one it draws offscreen, on a screen of a common
+  // touch-panel size rather than the platform's small default.
+  std::string screenFile;
   if (demo && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    screenFile = (std::filesystem::temp_directory_path() / ("zephra-shell-demo-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(screenFile) << R"({"screens": [{"name": "demo", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenFile).c_str(), 1);
   }
+  struct RemoveFile {
+    std::string path;
+    ~RemoveFile() {
+      if (!path.empty()) std::remove(path.c_str());
+    }
+  } removeScreenFile{screenFile};
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   common::SetCurrentProgram(common::ProgramKind::Shell);

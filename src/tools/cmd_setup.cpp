@@ -44,7 +44,7 @@ int RunSetup(Arguments& args) {
     if (!common::DirectoryExists(folder)) common::MakeDirectories(folder);
   }
   // A menu folder without a menu of its own gets the demo menu and its sample parts.
-  if (!settings.RootDir().empty() && MenuFolderIsEmpty(settings.RootDir())) {
+  if (!settings.RootDir().empty() && MenuFolderHoldsOnlyTheSample(settings.RootDir())) {
     WriteDemoMenu({settings.RootDir(), settings.DefDir(), settings.HistoryDir(),
                    common::JoinPath(common::DataHome(), "Parts")});
   }
@@ -63,8 +63,8 @@ const CommandRegistrar registrar(
     "Loads the settings as the manager does when it starts: an empty menu, slide-show, picture\n"
     "or history folder setting gets its default folder in the data home ($ZEPHRA_HOME), written\n"
     "back and created, an empty machine becomes OFFLINE, and a menu folder chosen this way gets\n"
-    "the sample menu file. A menu folder that holds no menu of its own (empty, or only the\n"
-    "untouched sample menu file) gets the demo menu instead: three sample parts with their part\n"
+    "the sample menu file. A menu folder that holds nothing but that untouched sample menu file\n"
+    "gets the demo menu instead: three sample parts with their part\n"
     "programs (copied to Parts/ in the data home), slide shows and pictures (copied to the\n"
     "slide-show folder) and history folders. Any other menu folder is left as it is. Then prints the\n"
     "folders, the machine and the menu file in use (the menu file is empty when the menu folder\n"

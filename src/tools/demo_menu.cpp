@@ -38,18 +38,20 @@ void CopyIfMissing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool MenuFolderIsEmpty(const std::string& menuFolder) {
+bool MenuFolderHoldsOnlyTheSample(const std::string& menuFolder) {
   std::error_code ec;
-  if (!fs::is_directory(menuFolder, ec)) return true;
+  if (!fs::is_directory(menuFolder, ec)) return false;
+  bool sample = false;
   for (const auto& entry : fs::directory_iterator(menuFolder, ec)) {
     const std::string name = entry.path().filename().string();
     if (name == shell::kMenuFileName && entry.is_regular_file() &&
         common::ReadFileBytes(entry.path().string(), "zephra setup") == shell::DefaultMenuFileText()) {
+      sample = true;
       continue;
     }
     return false;
   }
-  return true;
+  return sample && !ec;
 }
 
 std::string WriteDemoMenu(const DemoFolders& folders) {

@@ -14,9 +14,10 @@ struct DemoFolders {
   std::string parts;      // where the part programs go
 };
 
-// True when the folder holds nothing, or nothing but the untouched sample menu file: a menu
-// nobody has made yet.
-bool MenuFolderIsEmpty(const std::string& menuFolder);
+// True when the folder holds nothing but the untouched sample menu file, as the first start
+// leaves a menu folder it chose itself: a menu nobody has made yet. A folder an administrator
+// named keeps whatever it holds, even nothing.
+bool MenuFolderHoldsOnlyTheSample(const std::string& menuFolder);
 // Copies the samples (files already there are kept) and writes the demo menu file; returns
 // its path.
 std::string WriteDemoMenu(const DemoFolders& folders);

@@ -157,6 +157,9 @@ TEST_F(AuthoringTest, AShowMadeWithMouseAndKeysSavesInBothFormsAndColoursInARun)
   EXPECT_EQ(catText.out, catBinary.out);
   EXPECT_NE(catText.out.find("Top view"), std::string::npos);
 
+  // Halfway the program switches to side B, which a run looks for in the slide-show folder (the
+  // data home while DefaultSlideDirectory is not set).
+  std::filesystem::copy_file(data + "bracket-b.zep", Home().File("bracket-b.zep"));
   auto run = RunTool({"run", program, "--slideshow", show}, Home().Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const size_t at = run.out.rfind("worst tolerance: ");

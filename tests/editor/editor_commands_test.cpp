@@ -2,13 +2,11 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/gui/print_output.h"
-#include "common/gui/single_instance.h"
+#include "common/gui/print_target.h"
 #include "editor_fixture.h"
 
 using namespace zephra;
@@ -126,19 +124,6 @@ TEST_F(EditorCommandTest, APresetLargerThanTheScreenPlacesTheWindowAtTheCorner) 
   if (screen.width() >= 1920 + 50) GTEST_SKIP() << "the screen is larger than the preset";
   EXPECT_EQ(Form().frameGeometry().x(), 0);
   EXPECT_TRUE(Form().findChild<QAction*>("mnuScreen1920")->isChecked());
-}
-
-TEST(SingleInstanceTest, ASecondStartHandsItsMessageToTheFirst) {
-  TempHome home;
-  common::gui::SingleInstance first("zephra-editor-test");
-  common::gui::SingleInstance second("zephra-editor-test");
-  EXPECT_FALSE(second.SendToRunning("hello", 200));
-  ASSERT_TRUE(first.Listen());
-  QSignalSpy spy(&first, &common::gui::SingleInstance::MessageReceived);
-  EXPECT_TRUE(second.SendToRunning("hello", 1000));
-  for (int i = 0; i < 50 && spy.isEmpty(); ++i) QTest::qWait(20);
-  ASSERT_EQ(spy.count(), 1);
-  EXPECT_EQ(spy[0][0].toByteArray(), "hello");
 }
 
 }  // namespace

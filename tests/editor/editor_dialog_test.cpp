@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "common/reg_entry.h"
-#include "common/gui/print_output.h"
+#include "common/gui/print_target.h"
 #include "editor/archive_windows.h"
 #include "editor/external_picture_editor.h"
 #include "editor/property_dialogs.h"

@@ -290,7 +290,9 @@ TEST_F(MainMenuTest, AHostThatDiesDuringARunTurnsTheLightRedAndBringsTheMenuBack
   EXPECT_EQ(Prompts().Records()[0].options & 0xF0, common::mb::Critical);
   menuBackAtMessage = !window || !window->Running();
   EXPECT_TRUE(menuBackAtMessage);
-  if (window) EXPECT_EQ(window->StopLight(), FormMainMenu::Light::Red);
+  if (window) {
+    EXPECT_EQ(window->StopLight(), FormMainMenu::Light::Red);
+  }
   EXPECT_EQ(shell::Shell().state, shell::eSTATE::Dead);
 }
 
@@ -316,6 +318,41 @@ TEST_F(MainMenuTest, AnInvalidMenuFileFailsTheStartWithItsError) {
   EXPECT_EQ(shell::Shell().state, shell::eSTATE::Dead);
   // An off-line machine had the host's option file written before the host started.
   EXPECT_TRUE(common::FileExists(common::JoinPath(hostsim::HostInstallFolder(), h::kStartupOptionFile)));
+}
+
+}  // namespace
+}  // namespace zephra::testing
+
+namespace zephra::testing {
+namespace {
+
+TEST_F(MainMenuTest, AMonitorsAbortPressesTheHostsPanelButtonAndLeavingWhileRunningAsksFirst) {
+  WriteMenu({{"Part A", programA_}});
+  FormMainMenu* menu = Start();
+  ASSERT_NE(menu, nullptr);
+  auto host = hostsim::RunningHost();
+  host->SetExecutionDelay(300);
+  WhenShown<shell::FormStartPart>([](shell::FormStartPart* d) { Click(d, "cmdStart"); });
+  shell::PressCell(Cell(menu, 1));
+  ASSERT_TRUE(menu->Running());
+  // The host's execution panel is announced once the run has started.
+  ASSERT_TRUE(RunUntil([&] { return !host->Dialogs().empty(); }));
+  QApplication::processEvents();
+
+  // Exit while running asks first; Cancel keeps the shell and the run.
+  Prompts().AnswerButton(common::answer::Cancel);
+  menu->findChild<QPushButton*>("cmdExit")->click();
+  ASSERT_FALSE(Prompts().Records().empty());
+  EXPECT_EQ(Prompts().Records().back().text, common::GetMessage(33074));
+  EXPECT_EQ(shell::Shell().state, shell::eSTATE::Running);
+  EXPECT_TRUE(menu->Running());
+
+  // The live monitor's abort reaches the shell through the context.
+  shell::Shell().context->CallByName("AgentAbort");
+  EXPECT_FALSE(menu->Running());
+  EXPECT_TRUE(Cell(menu, 1)->isVisible());
+  ASSERT_TRUE(RunUntil([&] { return !host->Running(); }));
+  EXPECT_TRUE(host->Dialogs().empty());
 }
 
 }  // namespace

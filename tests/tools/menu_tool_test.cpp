@@ -99,11 +99,26 @@ TEST(ToolSetup, FirstStartWritesTheFoldersAndTheSampleMenu) {
   for (const char* folder : {"Menu", "SlideShow", "Bitmaps", "History"}) {
     EXPECT_TRUE(std::filesystem::is_directory(home.File(folder))) << folder;
   }
-  // The sample menu reads back as one part entry.
+  // The folder it chose got the demo menu: a part on the main menu and one in each of two
+  // submenus, each with its program, show, picture and history folder in the data home.
   const auto cat = RunTool({"menu", "cat", h + "/Menu/menu.cfg"}, h);
   EXPECT_EQ(cat.exitCode, 0);
-  EXPECT_NE(cat.out.find("\t\tCAPTION=Sample\r\n"), std::string::npos);
-  EXPECT_NE(cat.out.find("\t\tMENUTYPE=PART PROGRAM\r\n"), std::string::npos);
+  EXPECT_EQ(cat.out.find("CAPTION=Sample\r\n"), std::string::npos);
+  for (const char* line : {"\t\tCAPTION=Bracket BRACKET-7\r\n", "\t\tCAPTION=Shafts\r\n", "\t\tMENUTYPE=MENU\r\n",
+                           "\t\t\tCAPTION=Shaft SHAFT-S20\r\n", "\t\t\tCAPTION=Housing HOUSING-H3\r\n"}) {
+    EXPECT_NE(cat.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(cat.out.find("\t\t\tPROGRAMID=" + h + "/Parts/housing.prg\r\n"), std::string::npos);
+  EXPECT_NE(cat.out.find("\t\t\tHISTORY_DIR=" + h + "/History/SHAFT-S20\r\n"), std::string::npos);
+  for (const char* file : {"Parts/bracket.prg", "Parts/shaft.prg", "Parts/housing.prg", "SlideShow/bracket-a.zep",
+                           "SlideShow/bracket-b.zep", "SlideShow/shaft.zep", "SlideShow/housing.zep",
+                           "SlideShow/pictures/housing-front.svg", "History/HOUSING-H3"}) {
+    EXPECT_TRUE(std::filesystem::exists(home.File(file))) << file;
+  }
+  // A second set-up keeps the menu the first one wrote, and a menu the user changed.
+  home.Write("Menu/menu.cfg", "BLOCK MENU\r\n\tCAPTION=Mine\r\nEND\r\n");
+  ASSERT_EQ(RunTool({"setup"}, h).exitCode, 0);
+  EXPECT_NE(RunTool({"menu", "cat", h + "/Menu/menu.cfg"}, h).out.find("CAPTION=Mine"), std::string::npos);
 }
 
 TEST(ToolSetup, AMenuFolderThatWasSetGetsNoMenuFile) {

@@ -82,6 +82,24 @@ PrinterSettings ReadPrinterSettings() {
   return s;
 }
 
+PrinterSettings SettingsOf(const PrinterChoice& choice) {
+  PrinterSettings s;
+  s.device = choice.device;
+  s.driver = choice.driver;
+  s.orientation = std::to_string(choice.orientation);
+  s.paperSize = std::to_string(choice.paperSize);
+  s.paperBin = std::to_string(choice.paperBin);
+  s.quality = std::to_string(choice.quality);
+  s.zoom = std::to_string(choice.zoom);
+  return s;
+}
+
+bool PrintersInstalled() {
+  const char* forcePdf = std::getenv("ZEPHRA_PRINT_TO_PDF");
+  if (forcePdf && std::string(forcePdf) == "1") return false;
+  return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
 std::string PrintTarget::Where() const {
   if (!pdfPath.empty()) return pdfPath;
   return printer ? printer->printerName().toStdString() : std::string();
@@ -98,9 +116,7 @@ std::string UniqueTimestampedPath(const std::string& folder, const std::string& 
 
 PrintTarget OpenPrintTarget(const PrinterSettings& settings, const std::string& prefix) {
   PrintTarget target;
-  const char* forcePdf = std::getenv("ZEPHRA_PRINT_TO_PDF");
-  const bool pdf = (forcePdf && std::string(forcePdf) == "1") || QPrinterInfo::availablePrinters().isEmpty();
-  if (pdf) {
+  if (!PrintersInstalled()) {
     target.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const std::string folder = JoinPath(DataHome(), "Prints");
     std::error_code ec;

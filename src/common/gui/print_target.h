@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/prompts.h"
+
 namespace zephra::common::gui {
 
 // The printer values of USER_ZEP, as texts (empty when not set).
@@ -22,6 +24,11 @@ struct PrinterSettings {
 
 // Reads the printer values of USER_ZEP; all empty when they cannot be read.
 PrinterSettings ReadPrinterSettings();
+// The values of a printer the user has just chosen in the printer dialog.
+PrinterSettings SettingsOf(const PrinterChoice& choice);
+
+// True when the system has at least one printer (and ZEPHRA_PRINT_TO_PDF does not ask for PDFs).
+bool PrintersInstalled();
 
 // A printer ready for one job.
 struct PrintTarget {

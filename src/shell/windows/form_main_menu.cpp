@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/default_settings.h"
 #include "common/event_def.h"
@@ -219,7 +220,7 @@ FormMainMenu::FormMainMenu(QWidget* parent) : QWidget(parent) {
   statusBar_->setMinimumHeight(30);
   statusBar_->addWidget(statusPanel1_, 1);
   statusBar_->addPermanentWidget(statusPanel2_);
-  imgStopLight_ = new SvgPicture(statusPanel2_);
+  imgStopLight_ = new SvgPicture(statusBar_);
   imgStopLight_->setObjectName("imgStopLight");
 
   timer1_ = new QTimer(this);
@@ -486,7 +487,7 @@ void FormMainMenu::resizeEvent(QResizeEvent*) {
   lines_[0]->setGeometry(0, Px(gridTop_), this->width(), 1);
   lines_[1]->setGeometry(0, Px(gridTop_) + 1, this->width(), 1);
   const int toolBarPixels = Px(metrics_.CmdButtonHeight()) + 6;
-  const int statusPixels = statusBar_->sizeHint().height();
+  const int statusPixels = std::max(statusBar_->sizeHint().height(), statusBar_->minimumHeight());
   statusBar_->setGeometry(0, this->height() - statusPixels, this->width(), statusPixels);
   picToolBar_->setGeometry(0, this->height() - statusPixels - toolBarPixels, this->width(), toolBarPixels);
   gridHeight_ = height - gridTop_ - (toolBarPixels + statusPixels) * tpp_;
@@ -505,22 +506,31 @@ void FormMainMenu::resizeEvent(QResizeEvent*) {
 }
 
 void FormMainMenu::PlaceStopLight() {
-  const int side = std::max(8, std::min(statusPanel2_->height(), statusBar_->height()) - 6);
-  imgStopLight_->setGeometry((statusPanel2_->width() - side) / 2, (statusPanel2_->height() - side) / 2, side, side);
+  // Centred on the second panel, as high as the bar allows.
+  const int side = std::max(8, statusBar_->height() - 8);
+  const QRect panel = statusPanel2_->geometry();
+  imgStopLight_->setGeometry(panel.center().x() - side / 2, (statusBar_->height() - side) / 2, side, side);
+  imgStopLight_->raise();
   imgStopLight_->show();
 }
 
-// A caption longer than its touch button gets a smaller font rather than being cut off.
-static void FitCaption(QPushButton* button, int pointSize) {
+// A caption longer than its touch button widens it, up to twice its width, and beyond that gets a
+// smaller font, rather than being cut off.
+static void FitCaption(QPushButton* button, int pointSize, int width) {
   QFont f = button->font();
   f.setPointSize(pointSize);
-  const int room = button->width() - 8;
-  while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(button->text()) > room) f.setPointSize(f.pointSize() - 1);
+  const int needed = QFontMetrics(f).horizontalAdvance(button->text()) + 16;
+  button->resize(std::clamp(needed, width, 2 * width), button->height());
+  while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(button->text()) + 8 > button->width()) {
+    f.setPointSize(f.pointSize() - 1);
+  }
   button->setFont(f);
 }
 
 void FormMainMenu::LayoutToolBar() {
-  for (QPushButton* b : picToolBar_->findChildren<QPushButton*>()) FitCaption(b, metrics_.CmdButtonFontSize());
+  for (QPushButton* b : picToolBar_->findChildren<QPushButton*>()) {
+    FitCaption(b, metrics_.CmdButtonFontSize(), Px(metrics_.CmdButtonWidth()));
+  }
   const int top = 4;
   int right = picToolBar_->width() - Px(90);
   auto placeLeftOf = [&](QPushButton* b, int gapTwips) {
@@ -560,6 +570,18 @@ void FormMainMenu::SendToBack() {
       w->raise();
       w->activateWindow();
       break;
+    }
+  }
+}
+
+void FormMainMenu::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The start-up benchmark waits for this line: the menu is on the screen.
+  if (!painted_) {
+    painted_ = true;
+    if (qEnvironmentVariableIsSet("ZEPHRA_REPORT_FIRST_PAINT")) {
+      std::fputs("painted\n", stdout);
+      std::fflush(stdout);
     }
   }
 }

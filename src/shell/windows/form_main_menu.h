@@ -85,6 +85,7 @@ class FormMainMenu : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,7 +139,7 @@ class FormMainMenu : public QWidget {
   bool checking_ = false;
   bool allowClose_ = false;
   bool hostLost_ = false;
-  int nextCellIndex_ = 1;
+  bool painted_ = false;
 
   // Host event connection.
   std::shared_ptr<common::Dispatch> hostEvents_;

@@ -170,6 +170,9 @@ void MenuButton::Terminate() {
   if (cell_) {
     cell_->SetButton(nullptr);
     cell_->hide();
+    // The cell goes when the event loop comes back; its name goes now, so the cell of the same
+    // entry in the menu shown next is the one found by it.
+    cell_->setObjectName(QString());
     cell_->deleteLater();
     cell_ = nullptr;
   }
