@@ -23,6 +23,7 @@
 #include "manager/windows/form_main.h"
 #ifdef ZEPHRA_HAVE_EDITOR
 #include "editor/czep_editor.h"
+#include "editor/editor_support.h"
 #endif
 #ifdef ZEPHRA_HAVE_PROPERTY_PAGE
 #include "monitor/properties/property_page.h"
@@ -248,6 +249,11 @@ void ShutDown() {
   }
   m.partPrograms.reset();
   m.host.reset();
+#ifdef ZEPHRA_HAVE_EDITOR
+  // The editor's server runs in this process and keeps the host for the process; it ends with
+  // the manager, so its hold goes too (a fresh start gives it the new host again).
+  editor::SetHostApplication(nullptr, nullptr);
+#endif
   common::SetHostDirectoryProvider({});
   if (m.exitOnShutDown && QCoreApplication::instance()) {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {

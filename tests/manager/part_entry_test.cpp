@@ -59,7 +59,6 @@ TEST_F(PartEntry, FieldsRoundTripThroughTheDialog) {
     Click(d, "cmdBrowsePartProgram");
     EXPECT_EQ(Child<QLineEdit>(d, "txtPartProgram")->text().toStdString(), program);
     Type(d, "txtSlideShow", "bracket.zep");
-    Child<QLineEdit>(d, "txtSlideShow")->clearFocus();
     EXPECT_TRUE(Child<QPushButton>(d, "cmdSlideShow")->isEnabled());
     Click(d, "cmdSelectMenuPicture");
     EXPECT_TRUE(Child<manager::PictureBox>(d, "picMenuPicture")->HasPicture());

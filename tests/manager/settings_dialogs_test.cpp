@@ -51,7 +51,7 @@ TEST_F(Options, RefusesTheRootAndMissingFolders) {
       Click(d, "cmdOK");
       EXPECT_TRUE(d.isVisible()) << folder;
       refusals.push_back(Prompts().Records().back().text);
-      EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(d, "txtSlides"));
+      EXPECT_EQ(d.focusWidget(), Child<QWidget>(d, "txtSlides"));
     }
     Click(d, "cmdCancel");
   });

@@ -124,6 +124,8 @@ FormEditPart::FormEditPart(shell::MenuItem& item, QWidget* parent) : QDialog(par
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdHelp_, &QPushButton::clicked, this, [this] { common::gui::ShowHelpTopic(this, topic::PartEntry); });
   connect(txtPartProgram_, &QLineEdit::textChanged, this, &FormEditPart::RefreshSlideShowButton);
+  // The button follows the slide-show box as it is typed in, not only when it loses the focus.
+  connect(txtSlideShow_, &QLineEdit::textChanged, this, &FormEditPart::RefreshSlideShowButton);
   connect(txtSlideShow_, &QLineEdit::editingFinished, this, &FormEditPart::RefreshSlideShowButton);
 
   // Loading.
