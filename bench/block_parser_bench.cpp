@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/string_res.h"
@@ -43,12 +44,17 @@ void BM_Tokenise(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
 
-// Reference: splitting the same bytes into lines, the least any line reader must do.
+// Reference: splitting the same bytes into lines with memchr, the least any line reader must do.
 void BM_SplitLines(benchmark::State& state) {
   for (auto _ : state) {
     const std::string& t = Text();
+    const char* p = t.data();
+    const char* const end = p + t.size();
     size_t lines = 0;
-    for (char c : t) lines += c == '\n';
+    while (const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+      p = static_cast<const char*>(nl) + 1;
+      ++lines;
+    }
     benchmark::DoNotOptimize(lines);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));

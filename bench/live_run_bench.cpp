@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,10 @@ struct World {
     host->PutByName("ExecutionDelay", Variant(0));
     auto programs = host->Get(h::app::PartPrograms).ToObject();
     part = programs->Call(h::programs::Open, {Variant(program), Variant(std::string(h::kOfflineMachine))}).ToObject();
+  }
+  ~World() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 };
 

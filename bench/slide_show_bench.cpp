@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -95,6 +97,23 @@ void ReadBytes(benchmark::State& state, const std::string& path) {
                           static_cast<int64_t>(zephra::common::ReadFileBytes(path, "bench").size()));
 }
 
+// Reference for reading the text form: splitting its bytes (held in memory) into lines with
+// memchr, the least any reader of a line format must do.
+void BM_LoadText_SplitLines(benchmark::State& state) {
+  const std::string bytes = zephra::common::ReadFileBytes(TheFiles().text, "bench");
+  for (auto _ : state) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    size_t lines = 0;
+    while (const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+      p = static_cast<const char*>(nl) + 1;
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 void BM_LoadText(benchmark::State& s) { Load(s, TheFiles().text); }
 void BM_LoadText_ReadBytes(benchmark::State& s) { ReadBytes(s, TheFiles().text); }
 void BM_LoadBinary(benchmark::State& s) { Load(s, TheFiles().binary); }
@@ -131,11 +150,22 @@ void BM_OfferDimension(benchmark::State& state) {
   auto show = MakeShow(values / 100, 25, 4);
   auto dim = std::make_shared<zephra::testing::FakeDimension>("X", 25.01, 25.0, 0.05, 0.05);
   dim->Named("LOC7", 1101, 7, 0);
+  // The first offer after a load builds the show's index (and rounds every value, as every
+  // offer of the walk did); it is timed apart from the offers that follow.
+  const auto firstStart = std::chrono::steady_clock::now();
+  {
+    zephra::document::DimensionOffer offer(dim);
+    show->UpdateReport(offer);
+  }
+  const std::chrono::duration<double, std::micro> first = std::chrono::steady_clock::now() - firstStart;
+  dim->ResetReads();
+  dim->command->ResetReads();
   for (auto _ : state) {
     zephra::document::DimensionOffer offer(dim);
     show->UpdateReport(offer);
   }
   state.counters["values"] = values;
+  state.counters["first offer us"] = first.count();
   state.counters["host reads per offer"] =
       static_cast<double>(dim->TotalReads() + dim->command->TotalReads()) / static_cast<double>(state.iterations());
 }
@@ -162,6 +192,7 @@ void BM_OfferDimension_WalkValues(benchmark::State& state) {
 
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadText_ReadBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadText_SplitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary_ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <ctime>
 
 #include "text.h"
@@ -30,7 +33,8 @@ std::string FormatDouble(double value) { return FormatGeneral(value, 15); }
 
 std::string FormatSingle(float value) { return FormatGeneral(static_cast<double>(value), 7); }
 
-std::string FormatFixed(double value, int decimals) {
+// The general form, for texts too long for the stack buffer of FormatFixed.
+static std::string FormatFixedLong(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) return FormatDouble(value);
   // Round on the shortest decimal text of the value, so 0.00005 shows as 0.0001 the way a person
@@ -86,6 +90,77 @@ std::string FormatFixed(double value, int decimals) {
   if (decimals > 0) {
     out.push_back('.');
     out += fracPart;
+  }
+  return out;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) return FormatDouble(value);
+  // The same steps as FormatFixedLong, on a buffer on the stack: this runs for every value
+  // shown, rounded or averaged.
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  const char* p = sci;
+  const char* const sciEnd = res.ptr;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* e = p;
+  while (e < sciEnd && *e != 'e') ++e;
+  int exponent = 0;
+  {
+    const char* q = e + 1;
+    if (q < sciEnd && *q == '+') ++q;
+    std::from_chars(q, sciEnd, exponent);
+  }
+  char mantissa[32];
+  int nd = 0;
+  for (const char* m = p; m < e; ++m) {
+    if (*m != '.') mantissa[nd++] = *m;
+  }
+  int pointPos = exponent + 1;
+  const int zeros = pointPos < 0 ? -pointPos : 0;
+  if (pointPos < 0) pointPos = 0;
+  const int keep = pointPos + decimals;
+  const int length = std::max(zeros + nd, keep + 1);
+  constexpr int kBuffer = 480;
+  if (length + 1 > kBuffer) return FormatFixedLong(value, decimals);
+  char buf[kBuffer];
+  char* digits = buf + 1;  // room for a carry digit in front
+  std::memset(digits, '0', static_cast<size_t>(length));
+  std::memcpy(digits + zeros, mantissa, static_cast<size_t>(nd));
+  const bool roundUp = digits[keep] >= '5';
+  int count = keep;
+  if (roundUp) {
+    int i = keep - 1;
+    while (i >= 0) {
+      if (digits[i] == '9') {
+        digits[i] = '0';
+        --i;
+      } else {
+        ++digits[i];
+        break;
+      }
+    }
+    if (i < 0) {
+      --digits;
+      digits[0] = '1';
+      ++count;
+      ++pointPos;
+    }
+  }
+  std::string_view intPart(digits, static_cast<size_t>(pointPos));
+  const std::string_view fracPart(digits + pointPos, static_cast<size_t>(count - pointPos));
+  const size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string_view::npos ? std::string_view("0") : intPart.substr(nz);
+  const bool allZero = intPart == "0" && fracPart.find_first_not_of('0') == std::string_view::npos;
+  std::string out;
+  out.reserve(intPart.size() + fracPart.size() + 2);
+  if (negative && !allZero) out.push_back('-');
+  out.append(intPart);
+  if (decimals > 0) {
+    out.push_back('.');
+    out.append(fracPart);
   }
   return out;
 }

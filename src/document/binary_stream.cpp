@@ -163,20 +163,15 @@ void BinaryStream::Put(const void* bytes, size_t n) {
   data_.append(static_cast<const char*>(bytes), n);
 }
 
-const char* BinaryStream::Need(size_t bytes) {
+void BinaryStream::FailNeed(size_t bytes) const {
   if (!reading_) {
     if (openError_) throw *openError_;
     common::RaisePlatformError(common::err::BadFileName, kReadSource);
   }
-  if (bytes > data_.size() - pos_) {
-    throw AutomationError(common::err::InputPastEndOfFile, kReadSource,
-                          common::FormatMessage(profile_->pastEnd, {Variant(std::to_string(bytes)),
-                                                                    Variant(std::to_string(pos_)),
-                                                                    Variant(std::to_string(data_.size()))}));
-  }
-  const char* p = data_.data() + pos_;
-  pos_ += bytes;
-  return p;
+  throw AutomationError(common::err::InputPastEndOfFile, kReadSource,
+                        common::FormatMessage(profile_->pastEnd, {Variant(std::to_string(bytes)),
+                                                                  Variant(std::to_string(pos_)),
+                                                                  Variant(std::to_string(data_.size()))}));
 }
 
 void BinaryStream::WriteString(std::string_view value) {

@@ -77,7 +77,14 @@ class BinaryStream {
   int32_t GetCount(int32_t minRecordBytes, int32_t kindMessage);
 
  private:
-  const char* Need(size_t bytes);
+  // The next `bytes` bytes of the input, checked against its end.
+  const char* Need(size_t bytes) {
+    if (!reading_ || bytes > data_.size() - pos_) FailNeed(bytes);
+    const char* p = data_.data() + pos_;
+    pos_ += bytes;
+    return p;
+  }
+  [[noreturn]] void FailNeed(size_t bytes) const;
   void Put(const void* bytes, size_t n);
   void CheckWritable();
 

@@ -13,6 +13,9 @@ BindingIndex::BindingIndex(SlideCollection& slides) : slides_(&slides) { slides_
 
 BindingIndex::~BindingIndex() {
   slides_->index_ = nullptr;
+  // Only a built index has linked the nodes; a show loaded and dropped unused has nothing
+  // to unlink.
+  if (!built_) return;
   for (const auto& slide : *slides_) Detach(*slide);
 }
 
@@ -71,6 +74,20 @@ void BindingIndex::Rebuild() {
   byAxisFeature_.clear();
   iconsByName_.clear();
   unrounded_.clear();
+  logNames_.clear();
+  lastLogName_.clear();
+  size_t values = 0;
+  size_t icons = 0;
+  for (const auto& slide : *slides_) {
+    icons += slide->icons_.items_.size();
+    for (const auto& icon : slide->icons_) values += icon->values_.items_.size();
+  }
+  entries_.reserve(values);
+  icons_.reserve(icons);
+  unrounded_.reserve(values);
+  byUniqueId_.reserve(values);
+  byAxisFeature_.reserve(values);
+  iconsByName_.reserve(icons);
   for (const auto& slide : *slides_) {
     slide->icons_.index_ = this;
     for (const auto& icon : slide->icons_) {
@@ -92,10 +109,12 @@ void BindingIndex::Rebuild() {
         byAxis_[v->AxisLetter()].push_back(pos);
         byAxisFeature_[AxisFeatureKey(v->AxisLetter(), icon->FeatureName())].push_back(pos);
         unrounded_.push_back(pos);
+        for (const std::string& log : v->logs_) logNames_.insert(log);
       }
     }
   }
   stale_ = false;
+  built_ = true;
 }
 
 void BindingIndex::UniqueIdChanged(Value& value, const std::string& oldId) {
@@ -132,6 +151,17 @@ void BindingIndex::ValueUnrounded(Value& value) {
 
 void BindingIndex::IconDigitsChanged(Icon& icon) {
   for (const auto& v : icon.values_) ValueUnrounded(*v);
+}
+
+void BindingIndex::LogAdded(const std::string& name) {
+  if (stale_ || name == lastLogName_) return;
+  logNames_.insert(name);
+  lastLogName_ = name;
+}
+
+bool BindingIndex::LogNameUnused(const std::string& name) {
+  if (stale_) Rebuild();
+  return logNames_.find(name) == logNames_.end();
 }
 
 std::vector<Icon*> BindingIndex::IconsNamed(const std::string& name) {

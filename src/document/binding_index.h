@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zephra::document {
@@ -52,6 +53,8 @@ class BindingIndex {
   void Offer(DimensionOffer& dimension);
   // The icons whose Name equals the name exactly, in the order of the show.
   std::vector<Icon*> IconsNamed(const std::string& name);
+  // Whether no value of the show has the run file name in its log list.
+  bool LogNameUnused(const std::string& name);
 
   // Notifications from the nodes.
   void StructureChanged() { stale_ = true; }
@@ -61,6 +64,7 @@ class BindingIndex {
   void IconNameChanged(Icon& icon, const std::string& oldName);
   void ValueUnrounded(Value& value);
   void IconDigitsChanged(Icon& icon);
+  void LogAdded(const std::string& name);
 
   // Unlinks a node (and what it holds) that leaves the show.
   static void Detach(Slide& slide);
@@ -89,6 +93,7 @@ class BindingIndex {
 
   SlideCollection* slides_;
   bool stale_ = true;
+  bool built_ = false;
   std::vector<Entry> entries_;
   std::vector<Icon*> icons_;
   std::unordered_map<std::string, Positions> byUniqueId_;  // bound values; the empty key is left out
@@ -96,6 +101,10 @@ class BindingIndex {
   std::unordered_map<std::string, Positions> byAxisFeature_;
   std::unordered_map<std::string, Positions> iconsByName_;  // icon positions
   Positions unrounded_;
+  // Every run file name in a log list of a value of the show (it may also hold names of values
+  // that have left), and the last one added, which is most often added again.
+  std::unordered_set<std::string> logNames_;
+  std::string lastLogName_;
 };
 
 }  // namespace zephra::document

@@ -1,6 +1,7 @@
 #include "block_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/automation_error.h"
@@ -39,8 +40,6 @@ void BlockParser::OpenText(std::string bytes) {
   CloseFile();
   data_ = std::move(bytes);
   pos_ = data_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  nextCr_ = kNotSearched;
-  nextLf_ = kNotSearched;
   path_.clear();
   currentLine_ = 0;
   open_ = true;
@@ -54,32 +53,6 @@ void BlockParser::CloseFile() {
   pos_ = 0;
 }
 
-std::string_view BlockParser::NextRawLine() {
-  const char* const base = data_.data();
-  const size_t n = data_.size();
-  const size_t start = pos_;
-  // The next CR and the next LF are searched with memchr and remembered, so that a file with
-  // only one kind of line end is still scanned once, not once per line.
-  if (nextCr_ == kNotSearched || nextCr_ < start) {
-    const void* cr = std::memchr(base + start, '\r', n - start);
-    nextCr_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : n;
-  }
-  if (nextLf_ == kNotSearched || nextLf_ < start) {
-    const void* lf = std::memchr(base + start, '\n', n - start);
-    nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
-  }
-  const size_t end = std::min(nextCr_, nextLf_);
-  pos_ = end;
-  // CR, CR LF and a lone LF each end one line.
-  if (pos_ < n && base[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < n && base[pos_] == '\n') ++pos_;
-  } else if (pos_ < n && base[pos_] == '\n') {
-    ++pos_;
-  }
-  return std::string_view(base + start, end - start);
-}
-
 std::string BlockParser::ExpandTabs(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -90,55 +63,120 @@ std::string BlockParser::ExpandTabs(std::string_view text) {
 
 namespace {
 
+// What the tokeniser looks for in a line, by byte.
+enum : uint8_t { kLineEnd = 1, kTab = 2, kEquals = 4, kHighBit = 8 };
+
+struct ByteClasses {
+  uint8_t of[256] = {};
+  constexpr ByteClasses() {
+    of[static_cast<unsigned char>('\r')] = kLineEnd;
+    of[static_cast<unsigned char>('\n')] = kLineEnd;
+    of[static_cast<unsigned char>('\t')] = kTab;
+    of[static_cast<unsigned char>('=')] = kEquals;
+    for (int i = 0x80; i < 0x100; ++i) of[i] = kHighBit;
+  }
+};
+constexpr ByteClasses kClasses;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// True when no byte has its top bit set: such text is valid UTF-8 as it stands.
-bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  uint64_t bits = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    bits |= word;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// Marks (in the top bit of each byte) the bytes of a word equal to c; the lowest mark is exact.
+constexpr uint64_t BytesEqual(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The first byte at or after i (before n) that the tokeniser must look at, or n; eight bytes
+// are looked at together while none of them is.
+size_t NextSpecial(const char* base, size_t i, size_t n) {
+  // The lowest mark is the first byte only where the first byte is the lowest.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, base + i, 8);
+      const uint64_t marks = BytesEqual(word, '\r') | BytesEqual(word, '\n') | BytesEqual(word, '\t') |
+                             BytesEqual(word, '=') | (word & kHighs);
+      if (marks != 0) return i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+    }
   }
-  for (; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
-  return (bits & 0x8080808080808080ULL) == 0;
+  for (; i < n; ++i) {
+    if (kClasses.of[static_cast<unsigned char>(base[i])] != 0) return i;
+  }
+  return n;
 }
 
 }  // namespace
 
 int BlockParser::GetToken() {
   if (!open_) return TokenEndFile;
-  std::string_view line;
-  while (line.empty()) {
-    if (AtEnd()) return TokenEndFile;
-    const std::string_view raw = NextRawLine();
-    ++currentLine_;
-    // Lines are looked at where they lie in the file's bytes; only a line that is not UTF-8
-    // or has a tab inside its text is copied into the line buffer to be changed.
-    std::string_view text = raw;
-    if (!IsAscii(raw) && !common::IsValidUtf8(raw)) {
-      lineBuffer_ = common::Cp1252ToUtf8(raw);
-      text = lineBuffer_;
+  const char* const base = data_.data();
+  const size_t n = data_.size();
+  while (true) {
+    if (pos_ >= n) return TokenEndFile;
+    // One pass over the line where it lies in the file's bytes: its end (CR, CR LF or a lone
+    // LF), its first "=", and whether it holds a tab or a byte that may need decoding.
+    const size_t start = pos_;
+    size_t i = start;
+    while (i < n && IsBlank(base[i])) ++i;
+    const size_t textStart = i;
+    size_t equals = std::string_view::npos;
+    uint8_t seen = 0;
+    while ((i = NextSpecial(base, i, n)) < n) {
+      const uint8_t k = kClasses.of[static_cast<unsigned char>(base[i])];
+      if (k == kLineEnd) break;
+      if (k == kEquals && equals == std::string_view::npos) equals = i;
+      seen |= k;
+      ++i;
     }
-    // Tabs count as spaces: leading and trailing ones go with the spaces.
-    size_t b = 0;
-    size_t e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
-    line = text.substr(b, e - b);
-    if (!line.empty() && line[0] == ';') line = std::string_view();
-    if (!line.empty() && std::memchr(line.data(), '\t', line.size()) != nullptr) {
-      std::string expanded(line);
-      for (char& c : expanded) {
+    const size_t end = i;
+    if (i < n) {
+      if (base[i] == '\r' && i + 1 < n && base[i + 1] == '\n') ++i;
+      ++i;
+    }
+    pos_ = i;
+    ++currentLine_;
+
+    if ((seen & (kTab | kHighBit)) != 0) {
+      // A line that is not plain ASCII or has a tab inside its text is copied into the line
+      // buffer: decoded when it is not UTF-8, tabs made spaces, trimmed.
+      const std::string_view raw(base + start, end - start);
+      std::string text = common::IsValidUtf8(raw) ? std::string(raw) : common::Cp1252ToUtf8(raw);
+      for (char& c : text) {
         if (c == '\t') c = ' ';
       }
-      lineBuffer_ = std::move(expanded);
-      line = lineBuffer_;
+      lineBuffer_ = std::move(text);
+      const std::string_view line = common::TrimSpaces(lineBuffer_);
+      if (line.empty() || line[0] == ';') continue;
+      return Classify(line);
     }
+
+    size_t e = end;
+    while (e > textStart && base[e - 1] == ' ') --e;
+    if (e == textStart || base[textStart] == ';') continue;
+    if (equals != std::string_view::npos) {
+      size_t keyEnd = equals;
+      while (keyEnd > textStart && base[keyEnd - 1] == ' ') --keyEnd;
+      key_.assign(base + textStart, keyEnd - textStart);
+      for (char& c : key_) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      size_t valueStart = equals + 1;
+      while (valueStart < e && base[valueStart] == ' ') ++valueStart;
+      value_.assign(base + valueStart, e - valueStart);
+      return TokenKeyValue;
+    }
+    // No "=": an END line, a BLOCK line or a syntax error.
+    const std::string_view line(base + textStart, e - textStart);
+    if (line.size() == 3 && common::EqualsNoCase(line, "END")) return TokenEndBlock;
+    if (ParseBlock(line)) return TokenStartBlock;
+    return Classify(line);
   }
+}
+
+int BlockParser::Classify(std::string_view line) {
   if (ParseKeyValue(line)) return TokenKeyValue;
   if (ParseEnd(line)) return TokenEndBlock;
   if (ParseBlock(line)) return TokenStartBlock;
@@ -168,21 +206,22 @@ bool BlockParser::ParseBlock(std::string_view line) {
   if (line.empty()) return false;
   const size_t space = line.find(' ');
   const std::string_view head = space == std::string_view::npos ? line : line.substr(0, space);
-  std::string_view rest = space == std::string_view::npos ? std::string_view() : common::TrimLeftSpaces(line.substr(space + 1));
   if (!common::EqualsNoCase(head, "BLOCK")) return false;
   blockType_.clear();
   blockName_.clear();
+  if (space == std::string_view::npos) return true;
+  const std::string_view rest = common::TrimLeftSpaces(line.substr(space + 1));
   if (rest.empty()) return true;
   const size_t typeEnd = rest.find(' ');
-  if (typeEnd == std::string_view::npos) {
-    blockType_ = common::ToUpperAscii(rest);
-    return true;
+  blockType_.assign(typeEnd == std::string_view::npos ? rest : rest.substr(0, typeEnd));
+  for (char& c : blockType_) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  blockType_ = common::ToUpperAscii(rest.substr(0, typeEnd));
+  if (typeEnd == std::string_view::npos) return true;
   const std::string_view remainder = common::TrimLeftSpaces(rest.substr(typeEnd + 1));
   if (!remainder.empty()) {
     const size_t nameEnd = remainder.find(' ');
-    blockName_ = std::string(nameEnd == std::string_view::npos ? remainder : remainder.substr(0, nameEnd));
+    blockName_.assign(nameEnd == std::string_view::npos ? remainder : remainder.substr(0, nameEnd));
   }
   return true;
 }

@@ -53,17 +53,15 @@ class BlockParser {
 
  private:
   bool AtEnd() const { return pos_ >= data_.size(); }
-  std::string_view NextRawLine();
+  // The token of a trimmed, non-empty line that is not a comment; a syntax error otherwise.
+  int Classify(std::string_view line);
 
   int32_t syntaxMessage_;
   bool open_ = false;
   std::string path_;
   std::string data_;
-  std::string lineBuffer_;  // a line that had to be decoded or had tabs
+  std::string lineBuffer_;  // a line that had to be decoded or had tabs inside
   size_t pos_ = 0;
-  static constexpr size_t kNotSearched = static_cast<size_t>(-1);
-  size_t nextCr_ = kNotSearched;  // the next CR at or after pos_ (the size when none), once searched
-  size_t nextLf_ = kNotSearched;
   int32_t currentLine_ = 0;
   std::string blockType_;
   std::string blockName_;

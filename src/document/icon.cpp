@@ -285,6 +285,7 @@ void IconCollection::AddFromFile(BlockParser& parser) {
 void IconCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
   const int32_t n = stream.GetCount(BinaryStream::kMinIconRecord, profile_->iconSource);
   Changed();
+  items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     auto icon = std::make_shared<Icon>(*profile_);
     icon->LoadFromBinary(stream, nFormatControl);

@@ -250,6 +250,7 @@ void SlideCollection::AddFromFile(BlockParser& parser) {
 void SlideCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
   const int32_t n = stream.GetCount(BinaryStream::kMinSlideRecord, profile_->slideSource);
   Changed();
+  items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     auto s = std::make_shared<Slide>(*profile_);
     s->LoadFromBinary(stream, nFormatControl);

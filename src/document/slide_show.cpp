@@ -242,6 +242,7 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   // then refuses the others of the same run by their file name; so going through this show's
   // values once and offering each to the values of the icons of oAvg with its icon's name gives
   // what pairing every slide and icon of both shows gives.
+  const bool logNewToShow = oAvg.index_->LogNameUnused(sLogFilename);
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
       const std::vector<Icon*> partners = oAvg.index_->IconsNamed(icon->Name());
@@ -251,7 +252,7 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
       for (const auto& own : icon->Values()) {
         own->UpdateDigits(digits);
         for (Icon* partner : partners) {
-          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, sLogFilename);
+          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, sLogFilename, logNewToShow);
         }
       }
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <optional>
 
 #include "binary_stream.h"
 #include "common/automation_error.h"
@@ -103,6 +106,23 @@ const std::string& Value::ValueItem(int32_t index) const {
   return values_[static_cast<size_t>(index - 1)];
 }
 
+namespace {
+
+// Whether the fixed text of y with d decimals is the text y was read back from, without
+// formatting y again: when neighbouring doubles lie much closer together than the steps of d
+// decimals, the only d-decimal text that reads back as y is the one it came from, and y's own
+// shortest text rounds to it.
+bool FixedTextIsItsSource(double y, int d) {
+  static constexpr double kSteps[] = {1,     1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+  if (d < 0 || d >= static_cast<int>(std::size(kSteps))) return false;
+  const double a = std::fabs(y);
+  const double gap = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
+  return gap * 8 <= kSteps[d];
+}
+
+}  // namespace
+
 std::string Value::DisplayText() const {
   switch (currentValue_.Type()) {
     case VarType::Empty: return "";
@@ -111,7 +131,11 @@ std::string Value::DisplayText() const {
     case VarType::Double: {
       const double v = currentValue_.ToDouble();
       if (!std::isfinite(v)) return common::FormatDouble(v);
-      std::string s = common::FormatFixed(v, std::max<int>(format_, 0));
+      // A value just rounded shows the text it was rounded through.
+      const bool memo = currentValue_.Type() == VarType::Double && roundMemo_ && !roundMemoText_.empty() &&
+                        roundMemoFormat_ == format_ && std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 &&
+                        FixedTextIsItsSource(v, format_);
+      std::string s = memo ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
       // The display pattern has no digit before the separator: 0.25 shows as .250.
       const bool negative = !s.empty() && s[0] == '-';
       const size_t intStart = negative ? 1 : 0;
@@ -144,13 +168,23 @@ double Value::RoundedColumnNumber() {
   const double in = ColumnNumber(column_);
   // Compared bit for bit, so -0.0 and NaN are never confused with another input.
   if (!roundMemo_ || roundMemoFormat_ != format_ || std::memcmp(&roundMemoIn_, &in, sizeof in) != 0) {
-    roundMemoOut_ = RoundToDecimals(in, format_);
+    // RoundToDecimals, keeping the text the number was read back from.
+    roundMemoText_.clear();
+    roundMemoOut_ = in;
+    if (std::isfinite(in)) {
+      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals));
+      if (auto r = common::ParseNumber(text)) {
+        roundMemoOut_ = *r;
+        roundMemoText_ = std::move(text);
+      }
+    }
     roundMemoIn_ = in;
     roundMemoFormat_ = format_;
     roundMemo_ = true;
   }
   return roundMemoOut_;
 }
+
 
 void Value::RoundCurrent() {
   if (IsNumberColumn(column_)) currentValue_ = Variant(RoundedColumnNumber());
@@ -283,15 +317,25 @@ void Value::InitializeSampleSet(int16_t nSize) {
 }
 
 void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename) const {
+  CollectSampleSet(avg, sLogFilename, false);
+}
+
+void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool logNewToShow) const {
   try {
     if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
-    if (avg.IsLogCol(sLogFilename)) return;
+    if (logNewToShow ? !avg.logs_.empty() && avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
     avg.Unrounded();
     const std::string text = DisplayText();
-    const double sample = Variant(text).ToDouble();
+    const std::optional<double> number = common::ParseNumber(text);
+    const double sample = number ? *number : Variant(text).ToDouble();
     avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
+    if (avg.link_.index) avg.link_.index->LogAdded(sLogFilename);
+    if (avg.logs_.empty()) {
+      avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
+      avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
+    }
     avg.logs_.push_back(sLogFilename);
     avg.values_.push_back(text);
     if (!avg.gotTols_ && gotTols_) {
@@ -352,7 +396,7 @@ Variant Value::TaggedToVariant(const std::string& text) {
     if (auto d = common::ParseNumber(bodyView)) return Variant(*d);
   }
   std::string body(bodyView);
-  if (body.empty() && !textual) body = "0";
+  if (body.empty() && !textual) body.assign(1, '0');
   const Variant b(body);
   if (type == "INTEGER") return Variant(b.ToInt());
   if (type == "LONG") return Variant(b.ToLong());
@@ -546,6 +590,7 @@ void ValueCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl
   const int32_t n = stream.GetCount(nFormatControl == 1 ? BinaryStream::kMinValueRecordV1 : BinaryStream::kMinValueRecord,
                                     profile_->valueSource);
   Changed();
+  items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     auto v = std::make_shared<Value>(*profile_);
     v->LoadFromBinary(stream, nFormatControl);

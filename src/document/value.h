@@ -158,9 +158,15 @@ class Value {
   // Sample sets (averages over runs).
   void InitializeSampleSet(int16_t nSize);
   void CollectSampleSet(Value& objAvg, const std::string& sLogFilename) const;
+  // The same for a show that knows sLogFilename was never logged by any of its values before
+  // this run's pairing began: then it can be in objAvg's log list only as its last entry.
+  void CollectSampleSet(Value& objAvg, const std::string& sLogFilename, bool logNewToShow) const;
   void CalculateAverage();
   bool IsLogCol(const std::string& sLog) const;
-  void AddLog(std::string fileName) { logs_.push_back(std::move(fileName)); }
+  void AddLog(std::string fileName) {
+    if (link_.index) link_.index->LogAdded(fileName);
+    logs_.push_back(std::move(fileName));
+  }
   void AddValue(std::string sValue) { values_.push_back(std::move(sValue)); }
 
   // Classification of a deviation (all comparisons strict; a deviation on a limit is inside).
@@ -220,6 +226,7 @@ class Value {
   int16_t roundMemoFormat_ = 0;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
+  std::string roundMemoText_;  // the fixed text roundMemoOut_ was read back from, when it was
   IndexLink link_;
 };
 

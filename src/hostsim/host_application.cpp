@@ -171,6 +171,14 @@ const DispatchTable<HostApplication>& HostApplication::Table() {
       for (const HostDialog& d : a.dialogs_) handles.emplace_back(d.hwnd);
       return Variant(std::move(handles));
     });
+    t.Method(app_member::AbortRun, "AbortRun", [](HostApplication& a, Args&) { return Variant(a.AbortRun()); });
+    t.Method(app_member::PostCommand, "PostCommand", [](HostApplication& a, Args& args) {
+      const Variant& command = common::Arg(args, 0);
+      if (command.IsMissing()) common::RaisePlatformError(common::err::ArgumentNotOptional, a.TypeName());
+      return Variant(a.PostCommand(command.ToString()));
+    });
+    t.Property(app_member::MachineError, "MachineError",
+               [](HostApplication& a, Args&) { return Variant(a.machineError_); });
     return t;
   }();
   return table;
@@ -345,6 +353,10 @@ void HostApplication::StepCommand() {
       break;
     case BlockKind::Status: {
       const std::string text = c.text.value_or(std::string());
+      if (c.isError) {
+        machineError_ = text;
+        Changed();
+      }
       FireApp(h::app_event::OnUpdateStatusMessage, {Variant(text)});
       if (!Alive(gen)) return;
       FirePart(program,
@@ -447,6 +459,18 @@ void HostApplication::AnnounceDialog(const HostDialog& dialog) {
 void HostApplication::CloseDialog(int32_t hwnd) {
   std::erase_if(dialogs_, [hwnd](const HostDialog& d) { return d.hwnd == hwnd; });
   Changed();
+}
+
+bool HostApplication::AbortRun() {
+  if (!Running() || !run_.panelHwnd) return false;
+  return PressDialogButton(run_.panelHwnd, h::dialog::ButtonCancel);
+}
+
+bool HostApplication::PostCommand(const std::string& command) {
+  if (command != kClearErrorsCommand) return false;
+  machineError_.clear();
+  Changed();
+  return true;
 }
 
 bool HostApplication::PressDialogButton(int32_t hwnd, int32_t buttonId) {

@@ -32,7 +32,13 @@ inline constexpr common::DispId PressDialogButton = 1001;  // (window handle, bu
 inline constexpr common::DispId ExecutionDelay = 1002;     // get/put: milliseconds per step
 inline constexpr common::DispId StartupOptions = 1003;     // get: the option file's first line
 inline constexpr common::DispId OpenDialogs = 1004;        // get: array of open dialog handles
+inline constexpr common::DispId AbortRun = 1005;           // () -> Boolean: aborts the run under way
+inline constexpr common::DispId PostCommand = 1006;        // (text) -> Boolean: a machine command
+inline constexpr common::DispId MachineError = 1007;       // get: the machine's error text, empty when clear
 }  // namespace app_member
+
+// The machine command that clears the machine's error state.
+inline constexpr const char* kClearErrorsCommand = "%&C";
 
 // One of the host's dialogs: the execution panel of a run or an operator prompt.
 struct HostDialog {
@@ -77,6 +83,13 @@ class HostApplication : public common::DispatchObject<HostApplication> {
   // Presses a button of an open dialog; false when there is no such dialog or button.
   bool PressDialogButton(int32_t hwnd, int32_t buttonId);
   const std::vector<HostDialog>& Dialogs() const { return dialogs_; }
+
+  // Aborts the run under way as the panel's Cancel does; false when nothing runs.
+  bool AbortRun();
+  // The machine's error state: set by an error message of a run (a Status block with ERROR=1),
+  // cleared by the command "%&C". Other commands are refused (false).
+  bool PostCommand(const std::string& command);
+  const std::string& MachineError() const { return machineError_; }
 
   void SetVisible(bool visible);
   bool Visible() const { return visible_; }
@@ -136,6 +149,7 @@ class HostApplication : public common::DispatchObject<HostApplication> {
   std::string installFolder_;
   std::string partProgramFolder_;
   std::string startupOptions_;
+  std::string machineError_;
   std::shared_ptr<HostEvents> events_;
   std::shared_ptr<PartProgramCollection> programs_;
   std::vector<std::shared_ptr<PartProgram>> open_;  // in the order opened; the last is active

@@ -42,5 +42,8 @@ inline constexpr int32_t StateRunning = 34032;        // %0% run number
 inline constexpr int32_t StateWaiting = 34033;
 inline constexpr int32_t NoDialogs = 34034;
 inline constexpr int32_t ReadoutEmpty = 34035;
+inline constexpr int32_t NoMachineError = 34036;
+inline constexpr int32_t MachineErrorLine = 34037;    // %0% error text
+inline constexpr int32_t ContextGone = 34038;
 
 }  // namespace zephra::hostsim::msg

@@ -72,6 +72,8 @@ HostWindow::HostWindow(HostApplication* app) : app_(app) {
   lblOptions_->setObjectName("lblOptions");
   lblStartup_ = new QLabel(this);
   lblStartup_->setObjectName("lblStartup");
+  lblError_ = new QLabel(this);
+  lblError_->setObjectName("lblError");
   grpDialogs_ = new QGroupBox(Q(common::GetMessage(msg::DialogsCaption)), this);
   grpDialogs_->setObjectName("grpDialogs");
   dialogsLayout_ = new QVBoxLayout(grpDialogs_);
@@ -80,6 +82,7 @@ HostWindow::HostWindow(HostApplication* app) : app_(app) {
   layout->addWidget(lstCommands_, 1);
   layout->addWidget(lblOptions_);
   layout->addWidget(lblStartup_);
+  layout->addWidget(lblError_);
   layout->addWidget(grpDialogs_);
   resize(480, 560);
   RebuildDialogs();
@@ -108,6 +111,13 @@ void HostWindow::Refresh() {
         msg::StateRunning, {Variant(std::to_string(app_->RunningProgram()->RunNumber()))})));
   }
   lblStartup_->setText(Q(common::FormatMessage(msg::StartupLine, {Variant(app_->StartupOptionsText())})));
+  if (app_->MachineError().empty()) {
+    lblError_->setText(Q(common::GetMessage(msg::NoMachineError)));
+    lblError_->setStyleSheet(QString());
+  } else {
+    lblError_->setText(Q(common::FormatMessage(msg::MachineErrorLine, {Variant(app_->MachineError())})));
+    lblError_->setStyleSheet("color: #c00000; font-weight: bold;");
+  }
 
   // The executing command is the current, highlighted row.
   const long current = app_->CurrentCommand();

@@ -35,6 +35,7 @@ class HostWindow : public QWidget {
   QListWidget* lstCommands_;
   QLabel* lblOptions_;
   QLabel* lblStartup_;
+  QLabel* lblError_;
   QGroupBox* grpDialogs_;
   QVBoxLayout* dialogsLayout_;
   QWidget* dialogsPanel_ = nullptr;

@@ -1,6 +1,7 @@
 // zephra: the suite's command-line tool. One subcommand per job; `zephra SUBCOMMAND --help`
 // tells how each is used.
 
+#include <algorithm>
 #include <iostream>
 
 #include "cli.h"
@@ -14,9 +15,12 @@ namespace {
 
 void PrintOverview() {
   std::cout << "usage: zephra SUBCOMMAND [ARGS...]\n\nsubcommands:\n";
+  // The summaries line up after the longest name.
+  size_t width = 0;
+  for (const tools::Command& c : tools::Commands()) width = std::max(width, c.name.size() + 2);
   for (const tools::Command& c : tools::Commands()) {
     std::cout << "  " << c.name;
-    for (size_t i = c.name.size(); i < 10; ++i) std::cout << ' ';
+    for (size_t i = c.name.size(); i < width; ++i) std::cout << ' ';
     std::cout << c.summary << "\n";
   }
   std::cout << "\n`zephra SUBCOMMAND --help` describes a subcommand.\n";

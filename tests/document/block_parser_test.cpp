@@ -4,6 +4,7 @@
 
 #include "common/automation_error.h"
 #include "common/string_res.h"
+#include "common/text.h"
 #include "document/block_parser.h"
 #include "support/temp_home.h"
 
@@ -163,6 +164,65 @@ TEST_F(BlockParserTest, RandomAndTruncatedInputNeverCrashes) {
       while (p.GetToken() != BlockParser::TokenEndFile) ASSERT_LT(++guard, 1000);
     } catch (const common::AutomationError& e) {
       ASSERT_EQ(e.Number(), 5000);
+    }
+  }
+}
+
+// The tokeniser reads lines where they lie in the bytes and copies only lines it must change;
+// on random lines of the format's own characters it must give the tokens of the plain reading:
+// split at CR, CR LF or LF, decode what is not UTF-8, make tabs spaces, trim, skip blank and
+// comment lines, classify.
+TEST_F(BlockParserTest, ReadingInPlaceGivesTheTokensOfThePlainReading) {
+  auto plain = [](const std::string& text) {
+    BlockParser classifier(document::kBlockSyntaxShell);
+    std::vector<std::string> out;
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    int line = 0;
+    while (pos < text.size()) {
+      size_t end = text.find_first_of("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      std::string raw = text.substr(pos, end - pos);
+      if (end == text.size()) {
+        pos = end;
+      } else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
+        pos = end + 2;
+      } else {
+        pos = end + 1;
+      }
+      ++line;
+      std::string decoded = common::IsValidUtf8(raw) ? raw : common::Cp1252ToUtf8(raw);
+      const std::string l(common::TrimSpaces(BlockParser::ExpandTabs(decoded)));
+      if (l.empty() || l[0] == ';') continue;
+      const std::string n = std::to_string(line);
+      if (classifier.ParseKeyValue(l)) {
+        out.push_back(n + " KV|" + classifier.Key() + "|" + classifier.Value());
+      } else if (classifier.ParseEnd(l)) {
+        out.push_back(n + " END");
+      } else if (classifier.ParseBlock(l)) {
+        out.push_back(n + " BLOCK|" + classifier.BlockType() + "|" + classifier.BlockName());
+      } else {
+        return std::make_pair(out, "5000 BlockParse.GetToken Syntax error in line " + n + ".");
+      }
+    }
+    out.push_back(std::to_string(line) + " EOF");
+    return std::make_pair(out, std::string());
+  };
+  static const char* const kPieces[] = {"BLOCK", "block", "END", "end", "Icon", "KEY", "value", "=", "==", " ",
+                                        "  ", "\t", ";", "x", "\xE9", "\xC3\xBC", "\r\n", "\r", "\n", "\r\n"};
+  std::mt19937 rng(42);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = i % 7 == 0 ? "\xEF\xBB\xBF" : "";
+    const int pieces = static_cast<int>(rng() % 40);
+    for (int k = 0; k < pieces; ++k) text += kPieces[rng() % std::size(kPieces)];
+    std::string error;
+    const auto tokens = Tokens(text, &error);
+    const auto [expected, expectedError] = plain(text);
+    if (expectedError.empty()) {
+      ASSERT_EQ(tokens, expected) << text;
+    } else {
+      // Tokens stops at the error; the tokens before it agree.
+      ASSERT_EQ(error, expectedError) << text;
+      ASSERT_EQ(tokens, expected) << text;
     }
   }
 }

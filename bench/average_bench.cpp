@@ -1,0 +1,108 @@
+// The average of the 50 newest runs of a show of 2 000 values, beside loading those 50 run
+// files alone, the least any average must do.
+// bench-libs: zephra_document zephra_common
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/prompts.h"
+#include "common/string_res.h"
+#include "document/average.h"
+#include "document/history.h"
+#include "document/slide_show.h"
+
+namespace {
+
+using zephra::document::SlideShow;
+using zephra::document::ZEPHistory;
+
+constexpr int kRuns = 50;
+
+// 20 slides x 25 icons x 4 values; every run measured them a little differently.
+std::unique_ptr<SlideShow> RunShow(int run) {
+  auto show = std::make_unique<SlideShow>(zephra::document::kMonitorMessages);
+  show->SetName("Average bench");
+  static const char* const kAxes[] = {"X", "Y", "Z", "D"};
+  for (int s = 0; s < 20; ++s) {
+    auto slide = show->Slides().Add();
+    for (int i = 0; i < 25; ++i) {
+      auto icon = slide->Icons().Add();
+      icon->SetFeatureName("LOC" + std::to_string(s * 25 + i));
+      for (int v = 0; v < 4; ++v) {
+        auto value = icon->Values().Add();
+        value->SetAxisLetter(kAxes[v]);
+        value->SetUniqueID(std::to_string(s * 25 + i) + "|" + std::to_string(v));
+        const double deviation = 0.001 * ((run * 7 + s + i + v) % 21 - 10);
+        value->SetNominal(25.0 + v);
+        value->SetMeasured(25.0 + v + deviation);
+        value->SetDeviation(deviation);
+        value->SetPlusTol(0.01);
+        value->SetMinusTol(0.01);
+        value->SetTOLERANCE(1);
+      }
+    }
+  }
+  return show;
+}
+
+struct World {
+  std::string dir;
+  ZEPHistory history;
+  World() {
+    char pattern[] = "/tmp/zephra-bench-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    ::setenv("ZEPHRA_HOME", dir.c_str(), 1);
+    zephra::common::SetLanguage(zephra::common::kLanguageEnglish);
+    zephra::common::SetPrompts(std::make_shared<zephra::common::ScriptedPrompts>());
+    int16_t max = kRuns;
+    history.Initialize({}, dir, "", max);
+    for (int r = 0; r < kRuns; ++r) {
+      auto show = RunShow(r);
+      history.HistoryLogs().Append(*show, "Part OK", static_cast<int16_t>(show->WorstTolerance()));
+    }
+    history.SaveToFile();
+  }
+  ~World() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void BM_AverageOfNewestRuns(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    auto avg = zephra::document::ComputeAverage(w.history, kRuns);
+    if (!avg) state.SkipWithError(avg.reason.c_str());
+    benchmark::DoNotOptimize(avg.state);
+  }
+  state.counters["runs"] = kRuns;
+  state.counters["values"] = 2000;
+}
+
+// Reference: loading the same run files, each once.
+void BM_AverageOfNewestRuns_LoadRuns(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    for (const auto& log : w.history.HistoryLogs()) {
+      SlideShow run(zephra::document::kMonitorMessages);
+      run.LoadFromFile(log->Filename());
+      benchmark::DoNotOptimize(run.Slides().Count());
+    }
+  }
+  state.counters["runs"] = kRuns;
+}
+
+}  // namespace
+
+BENCHMARK(BM_AverageOfNewestRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageOfNewestRuns_LoadRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
