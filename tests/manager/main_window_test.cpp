@@ -8,6 +8,10 @@
 #include "../tools/run_tool.h"
 #include "common/gui/help_window.h"
 #include "manager_fixture.h"
+#if __has_include("monitor/properties/frm_properties.h")
+#include "monitor/properties/frm_properties.h"
+#define ZEPHRA_TEST_HAVE_PROPERTY_PAGE 1
+#endif
 #include "shell/menu/menu.h"
 
 using namespace zephra;
@@ -344,6 +348,16 @@ TEST_F(ManagerTest, EditPropertiesCreatesTheMonitorsPropertyPage) {
     EXPECT_EQ(Prompts().Records()[0].text.substr(0, 5), "429: ");
   } else {
     EXPECT_TRUE(Prompts().Records().empty()) << PromptTexts();
+#ifdef ZEPHRA_TEST_HAVE_PROPERTY_PAGE
+    // The monitor's page is up, without waiting, for the live monitor's key.
+    monitor::FrmProperties* page = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* p = dynamic_cast<monitor::FrmProperties*>(top); p && p->isVisible()) page = p;
+    }
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->MonitorKey(), "USER_ZEP\\ShowMonitor0");
+    page->close();
+#endif
   }
   EXPECT_EQ(common::HelpFile().substr(common::HelpFile().size() - 13), "zepmnENU.html");
 }
