@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 
+#include "common/number_text.h"
 #include "document/history.h"
+#include "document/history_export.h"
 #include "document/slide_show.h"
 #include "document/statistics.h"
 #include "document_fixture.h"
@@ -177,4 +184,147 @@ TEST(StatisticsEdges, NumbersThatNeedMoreSamplesOrASpreadAreLeftOut) {
   EXPECT_TRUE(std::isnan(noBand.cp));
   EXPECT_TRUE(std::isnan(noBand.cpk));
   EXPECT_EQ(noBand.outOfTolerance, 1);  // only the newest run had no band; the others were inside theirs
+}
+
+// ---- The same history exported as CSV and as AQDEF, read back.
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "line without CR LF at " << start;
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> cells(1);
+  for (char c : line) {
+    if (c == ',') {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+double Number(const std::string& text) {
+  const auto n = common::ParseNumber(text);
+  EXPECT_TRUE(n) << "not a number: '" << text << "'";
+  return n.value_or(std::nan(""));
+}
+
+// The K-fields docs/FORMATS.md lists for the export ("| `K2110/i` | ...").
+std::set<std::string> DocumentedFields() {
+  std::ifstream in(ZEPHRA_FORMATS_DOC);
+  std::set<std::string> fields;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("| `K", 0) == 0) fields.insert(line.substr(3, 5));
+  }
+  return fields;
+}
+
+}  // namespace
+
+TEST_F(Statistics, CsvAndDfqReadBackGiveTheSameNumbers) {
+  const auto values = document::CollectHistoryValues(history);
+  const auto& chars = values.characteristics;
+  ASSERT_EQ(chars.size(), 2u);
+
+  // CSV: one row per run and reported characteristic, oldest run first.
+  const auto csv = SplitLines(document::HistoryCsv(values));
+  ASSERT_EQ(csv.size(), 1u + 24u + 12u);
+  EXPECT_EQ(csv[0], "RunID,Timestamp,Feature,Axis,Nominal,PlusTol,MinusTol,Measured,Deviation,State");
+  std::map<std::string, std::vector<std::vector<std::string>>> csvRows;  // by FEATURE:AXIS
+  for (size_t i = 1; i < csv.size(); ++i) {
+    auto cells = SplitCsv(csv[i]);
+    ASSERT_EQ(cells.size(), 10u) << csv[i];
+    csvRows[cells[2] + ":" + cells[3]].push_back(cells);
+  }
+  EXPECT_EQ(SplitCsv(csv[1])[0], "1");
+  EXPECT_EQ(SplitCsv(csv[csv.size() - 1])[0], "25");
+
+  // DFQ: keyed lines.
+  std::map<std::string, std::vector<std::string>> dfq;  // "K0001/2" -> values in file order
+  for (const auto& line : SplitLines(document::HistoryDfq(values))) {
+    const size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    dfq[line.substr(0, space)].push_back(line.substr(space + 1));
+  }
+  EXPECT_EQ(dfq["K0100"], std::vector<std::string>{"2"});
+  EXPECT_EQ(dfq["K1001"], std::vector<std::string>{"Housing"});
+  EXPECT_EQ(dfq["K1002"], std::vector<std::string>{"Housing, machined side"});
+
+  const double lower[] = {7.99, 24.97}, upper[] = {8.01, 25.05}, nominal[] = {8.0, 25.0};
+  for (size_t c = 0; c < chars.size(); ++c) {
+    SCOPED_TRACE(chars[c].Key());
+    const std::string n = "/" + std::to_string(c + 1);
+    EXPECT_EQ(dfq["K2001" + n], std::vector<std::string>{std::to_string(c + 1)});
+    EXPECT_EQ(dfq["K2002" + n], std::vector<std::string>{chars[c].Key()});
+    ASSERT_EQ(dfq["K2101" + n].size(), 1u);
+    EXPECT_NEAR(Number(dfq["K2101" + n][0]), nominal[c], 1e-12);
+    EXPECT_NEAR(Number(dfq["K2110" + n].at(0)), lower[c], 1e-12);
+    EXPECT_NEAR(Number(dfq["K2111" + n].at(0)), upper[c], 1e-12);
+
+    const auto& rows = csvRows[chars[c].Key()];
+    const auto& dfqValues = dfq["K0001" + n];
+    const auto& dfqDates = dfq["K0004" + n];
+    const auto& samples = chars[c].samples;
+    ASSERT_EQ(rows.size(), samples.size());
+    ASSERT_EQ(dfqValues.size(), samples.size());
+    ASSERT_EQ(dfqDates.size(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const auto& s = samples[i];
+      const auto& row = rows[i];
+      EXPECT_EQ(row[0], std::to_string(s.runId));
+      EXPECT_EQ(row[1], common::FormatDateTime(s.timestamp));
+      EXPECT_NEAR(Number(row[4]), s.nominal, 1e-12);
+      EXPECT_NEAR(Number(row[5]), s.plusTol, 1e-12);
+      EXPECT_NEAR(Number(row[6]), s.minusTol, 1e-12);
+      EXPECT_NEAR(Number(row[7]), s.measured, 1e-12);
+      EXPECT_NEAR(Number(row[8]), s.deviation, 1e-12);
+      EXPECT_EQ(row[9], std::to_string(s.state));
+      // The same measured value in both files, and the same run time.
+      EXPECT_NEAR(Number(dfqValues[i]), Number(row[7]), 1e-12);
+      const auto p = common::DateToParts(s.timestamp);
+      char date[32];
+      std::snprintf(date, sizeof date, "%02d.%02d.%04d/%02d:%02d:%02d", p.day, p.month, p.year, p.hour, p.minute,
+                    p.second);
+      EXPECT_EQ(dfqDates[i], date);
+      EXPECT_EQ(row[1].substr(0, 10), std::string(date + 6, 4) + "-" + std::string(date + 3, 2) + "-" +
+                                          std::string(date, 2));
+    }
+  }
+
+  // Every field the format description lists is in the file.
+  const auto documented = DocumentedFields();
+  EXPECT_EQ(documented.size(), 10u);
+  for (const auto& field : documented) {
+    const bool found = std::any_of(dfq.begin(), dfq.end(), [&](const auto& kv) { return kv.first.rfind(field, 0) == 0; });
+    EXPECT_TRUE(found) << field;
+  }
+}
+
+TEST(HistoryExport, CsvFieldsAreQuotedAndDfqTextStaysOnItsLine) {
+  EXPECT_EQ(document::CsvField("DIA1"), "DIA1");
+  EXPECT_EQ(document::CsvField("A,B"), "\"A,B\"");
+  EXPECT_EQ(document::CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  document::HistoryValues v;
+  v.showName = "Bracket\r\nside A";
+  v.showDescription = "a, b";
+  v.runs.push_back({1, 46000.5, "Hst1.Log"});
+  v.characteristics.push_back({"HOLE,1", "D", {{1, 46000.5, 8.0, 8.0, 0.01, 0.01, 0.0, 1}}});
+  const std::string dfq = document::HistoryDfq(v);
+  EXPECT_NE(dfq.find("K1001 Bracket  side A\r\n"), std::string::npos) << dfq;
+  EXPECT_NE(dfq.find("K0004/1 09.12.2025/12:00:00\r\n"), std::string::npos) << dfq;
+  const std::string csv = document::HistoryCsv(v);
+  EXPECT_NE(csv.find("\r\n1,2025-12-09 12:00:00,\"HOLE,1\",D,8,"), std::string::npos) << csv;
 }
