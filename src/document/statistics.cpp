@@ -22,9 +22,15 @@ HistoryValues CollectHistoryValues(const ZEPHistory& history, int32_t last) {
   const int32_t count = last > 0 ? std::min(last, logs.Count()) : logs.Count();
 
   std::unordered_map<std::string, size_t> byKey;
-  // Samples are gathered newest first (the show order of the newest run wins) and turned
-  // round at the end.
-  for (int32_t i = 1; i <= count; ++i) {
+  // The characteristic of each reported value's position in the last run read, and the last
+  // run that reported each characteristic (the first of several values of it counts).
+  std::vector<size_t> lastOrder;
+  std::vector<int32_t> lastTaken;
+  // Where each characteristic was last seen: the run (counted in reading order) and the
+  // position in it, which give the order of the list at the end.
+  std::vector<std::pair<int32_t, size_t>> lastSeen;
+  // Oldest first, so every sample is appended in time order.
+  for (int32_t i = count; i >= 1; --i) {
     const ZEPHistoryLog& log = *logs.Item(i);
     const std::string file = log.RunFile(history.Directory());
     SlideShow show(kMonitorMessages);
@@ -37,31 +43,60 @@ HistoryValues CollectHistoryValues(const ZEPHistory& history, int32_t last) {
       result.warnings.push_back({file, e.what()});
       continue;
     }
-    if (result.runs.empty()) {
-      result.showName = show.Name();
-      result.showDescription = show.Description();
-    }
+    result.showName = show.Name();
+    result.showDescription = show.Description();
     result.runs.push_back({log.ID(), log.Timestamp(), file});
-    std::unordered_map<size_t, bool> taken;
+    size_t position = 0;
     for (const auto& slide : show.Slides()) {
       for (const auto& icon : slide->Icons()) {
         for (const auto& value : icon->Values()) {
           if (value->TOLERANCE() == tolerance::Empty) continue;
-          std::string key = icon->FeatureName();
-          key += '\0';
-          key += value->AxisLetter();
-          auto [it, added] = byKey.try_emplace(std::move(key), result.characteristics.size());
-          if (added) result.characteristics.push_back({icon->FeatureName(), value->AxisLetter(), {}});
-          if (!taken.emplace(it->second, true).second) continue;
-          result.characteristics[it->second].samples.push_back(
-              {log.ID(), log.Timestamp(), value->Measured(), value->Nominal(), value->PlusTol(), value->MinusTol(),
-               value->Deviation(), value->TOLERANCE()});
+          // Runs of one part mostly hold the same show, so the characteristic at this position
+          // in the last run read is tried before the name is looked up.
+          size_t index;
+          if (position < lastOrder.size() && result.characteristics[lastOrder[position]].feature == icon->FeatureName() &&
+              result.characteristics[lastOrder[position]].axis == value->AxisLetter()) {
+            index = lastOrder[position];
+          } else {
+            std::string key = icon->FeatureName();
+            key += '\0';
+            key += value->AxisLetter();
+            auto [it, added] = byKey.try_emplace(std::move(key), result.characteristics.size());
+            if (added) {
+              result.characteristics.push_back({icon->FeatureName(), value->AxisLetter(), {}});
+              result.characteristics.back().samples.reserve(static_cast<size_t>(i));
+              lastTaken.push_back(-1);
+              lastSeen.emplace_back();
+            }
+            index = it->second;
+            if (position < lastOrder.size()) {
+              lastOrder[position] = index;
+            } else {
+              lastOrder.push_back(index);
+            }
+          }
+          if (lastTaken[index] == i) {
+            ++position;
+            continue;
+          }
+          lastTaken[index] = i;
+          lastSeen[index] = {i, position++};
+          result.characteristics[index].samples.push_back({log.ID(), log.Timestamp(), value->Measured(), value->Nominal(),
+                                                           value->PlusTol(), value->MinusTol(), value->Deviation(),
+                                                           value->TOLERANCE()});
         }
       }
     }
   }
-  std::reverse(result.runs.begin(), result.runs.end());
-  for (auto& c : result.characteristics) std::reverse(c.samples.begin(), c.samples.end());
+  // The order of the newest show that holds them; older ones after, newer shows first. A
+  // smaller i is a newer run.
+  std::vector<size_t> order(result.characteristics.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lastSeen[a] < lastSeen[b]; });
+  std::vector<Characteristic> sorted;
+  sorted.reserve(order.size());
+  for (size_t k : order) sorted.push_back(std::move(result.characteristics[k]));
+  result.characteristics = std::move(sorted);
   return result;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -137,10 +139,35 @@ TEST_F(ToolHistoryStats, MistakesInTheOptionsAreUsageErrors) {
       {"history", history.Path(), "--stats", "--last", "0"},
       {"history", history.Path(), "--last", "3"},
       {"history", history.Path(), "--stats", "--average", "2"},
+      {"history", history.Path(), "--chart", "DIA1:D"},
   };
   for (const auto& args : cases) {
     const auto r = RunTool(args, home.Path());
     EXPECT_EQ(r.exitCode, 2) << args[2] << " " << r.err;
     EXPECT_NE(r.err, "") << args[2];
   }
+}
+
+TEST_F(ToolHistoryStats, TheTrendChartIsWrittenForACharacteristicTheRunsHold) {
+  const auto r = RunTool({"history", history.Path(), "--chart", "DIA1:D", home.File("dia1.png")}, home.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  QImage chart;
+  ASSERT_TRUE(chart.load(QString::fromStdString(home.File("dia1.png")), "PNG"));
+  EXPECT_EQ(chart.size(), QSize(1200, 600));
+  // Not a blank picture: the nominal runs across the plot in green, the values in dark grey.
+  int green = 0, dark = 0;
+  for (int y = 0; y < chart.height(); ++y) {
+    for (int x = 0; x < chart.width(); ++x) {
+      const QColor c = chart.pixelColor(x, y);
+      if (c.green() > 100 && c.red() < 60 && c.blue() < 60) ++green;
+      if (c.red() < 80 && c.green() < 80 && c.blue() < 80) ++dark;
+    }
+  }
+  EXPECT_GT(green, 700);
+  EXPECT_GT(dark, 1000);
+
+  const auto missing = RunTool({"history", history.Path(), "--chart", "NOPE:X", home.File("nope.png")}, home.Path());
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "error: no characteristic NOPE:X in the runs read\n");
+  EXPECT_FALSE(std::filesystem::exists(home.File("nope.png")));
 }
