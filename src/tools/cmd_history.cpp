@@ -1,6 +1,10 @@
-// zephra history DIR: the runs of a part history, read as the live monitor reads them, and the
-// average of the newest ones.
+// zephra history DIR: the runs of a part history, read as the live monitor reads them, the
+// average of the newest ones, their process statistics and their values for other programs.
 
+#include <QImage>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "cli.h"
@@ -8,20 +12,135 @@
 #include "common/variant.h"
 #include "document/average.h"
 #include "document/history.h"
+#include "document/history_export.h"
+#include "document/statistics.h"
+#include "document/view/trend_chart.h"
+#include "gui_app.h"
+#include "common/paths.h"
 
 namespace zephra::tools {
 namespace {
 
+// Seven significant digits, "." whatever the locale; "-" where there is no number.
+std::string TableNumber(double v) {
+  if (std::isnan(v)) return "-";
+  char text[40];
+  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 7);
+  return std::string(text, r.ptr);
+}
+
+// Full precision for other programs; an empty field where there is no number.
+std::string CsvNumber(double v) { return std::isnan(v) ? std::string() : common::FormatDouble(v); }
+
+void PrintWarnings(const document::HistoryValues& values) {
+  for (const auto& w : values.warnings) {
+    std::cerr << "warning: run file skipped: " << w.file << ": " << w.reason << '\n';
+  }
+}
+
+constexpr const char* kStatsColumns[] = {"Characteristic", "N",   "Mean",  "Sigma", "Min",  "Max",
+                                         "Range",          "Out", "Out%",  "LSL",   "USL",  "Cp",
+                                         "Cpk",            "MR",  "LCL",   "UCL",   "MRUCL"};
+
+int PrintStatistics(const document::HistoryValues& values, bool csv) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& c : values.characteristics) {
+    const auto s = document::ComputeStatistics(c);
+    auto number = csv ? CsvNumber : TableNumber;
+    rows.push_back({c.Key(), std::to_string(s.count), number(s.mean), number(s.sigma), number(s.minimum),
+                    number(s.maximum), number(s.range), std::to_string(s.outOfTolerance),
+                    number(std::isnan(s.outShare) ? s.outShare : 100 * s.outShare), number(s.lower), number(s.upper),
+                    number(s.cp), number(s.cpk), number(s.movingRange), number(s.lowerControl),
+                    number(s.upperControl), number(s.movingRangeUpper)});
+  }
+  constexpr size_t kColumns = std::size(kStatsColumns);
+  if (csv) {
+    std::string out;
+    for (size_t i = 0; i < kColumns; ++i) out += std::string(i ? "," : "") + kStatsColumns[i];
+    out += "\r\n";
+    for (const auto& row : rows) {
+      for (size_t i = 0; i < kColumns; ++i) out += (i ? "," : "") + document::CsvField(row[i]);
+      out += "\r\n";
+    }
+    std::cout << out;
+    return 0;
+  }
+  // Aligned text: the name left, the numbers right, two blanks between columns.
+  std::vector<size_t> width(kColumns);
+  for (size_t i = 0; i < kColumns; ++i) width[i] = std::string(kStatsColumns[i]).size();
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < kColumns; ++i) width[i] = std::max(width[i], row[i].size());
+  }
+  auto print = [&](const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < kColumns; ++i) {
+      const std::string pad(width[i] - cells[i].size(), ' ');
+      line += i == 0 ? cells[i] + pad : "  " + pad + cells[i];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::cout << line << '\n';
+  };
+  print(std::vector<std::string>(std::begin(kStatsColumns), std::end(kStatsColumns)));
+  for (const auto& row : rows) print(row);
+  return 0;
+}
+
+// The trend chart of FEATURE:AXIS as a PNG picture.
+int WriteChart(const document::HistoryValues& values, const std::string& key, const std::string& out) {
+  const auto it = std::find_if(values.characteristics.begin(), values.characteristics.end(),
+                               [&](const document::Characteristic& c) { return c.Key() == key; });
+  if (it == values.characteristics.end()) {
+    std::cerr << "error: no characteristic " << key << " in the runs read\n";
+    return 1;
+  }
+  EnsureGuiApplication();
+  const QImage image = document::TrendChartImage(*it, QSize(1200, 600));
+  if (!image.save(QString::fromStdString(out), "PNG")) {
+    std::cerr << "error: cannot write " << out << '\n';
+    return 1;
+  }
+  return 0;
+}
+
 int RunHistory(Arguments& args) {
   ApplyLanguageOption(args);
   const auto averageOption = TakeOption(args, "--average");
+  const bool stats = TakeFlag(args, "--stats");
+  const bool csv = TakeFlag(args, "--csv");
+  const auto exportOption = TakeOption(args, "--export");
+  const auto chartOption = TakeOption(args, "--chart");
+  const auto lastOption = TakeOption(args, "--last");
   RefuseUnknownOptions(args);
-  if (args.size() != 1) throw UsageError("history takes one DIR");
+  DropEndOfOptions(args);
+  const int modes = (averageOption ? 1 : 0) + (stats ? 1 : 0) + (exportOption ? 1 : 0) + (chartOption ? 1 : 0);
+  if (modes > 1) throw UsageError("--average, --stats, --export and --chart exclude each other");
+  if (csv && !stats) throw UsageError("--csv goes with --stats");
+  if (lastOption && !stats && !exportOption && !chartOption) {
+    throw UsageError("--last goes with --stats, --export or --chart");
+  }
+  if (exportOption && *exportOption != "csv" && *exportOption != "dfq") {
+    throw UsageError("--export takes csv or dfq, not '" + *exportOption + "'");
+  }
+  const bool writesFile = exportOption || chartOption;
+  if (args.size() != (writesFile ? 2u : 1u)) {
+    throw UsageError(writesFile ? "history --export and --chart take DIR and OUT" : "history takes one DIR");
+  }
   const auto sampleSize = static_cast<int16_t>(WholeNumberOption(averageOption, "--average", 0, -32768, 32767));
+  const auto last = static_cast<int32_t>(WholeNumberOption(lastOption, "--last", 0, 1, 32767));
 
   document::ZEPHistory history;
   int16_t max = document::kDefaultHistoryMax;
   if (!history.Initialize({}, args[0], "", max)) throw *history.LastError();
+
+  if (stats || exportOption || chartOption) {
+    const document::HistoryValues values = document::CollectHistoryValues(history, last);
+    PrintWarnings(values);
+    if (stats) return PrintStatistics(values, csv);
+    if (chartOption) return WriteChart(values, *chartOption, args[1]);
+    const std::string bytes = *exportOption == "csv" ? document::HistoryCsv(values) : document::HistoryDfq(values);
+    common::WriteFileAtomically(args[1], bytes);
+    return 0;
+  }
 
   if (!averageOption) {
     for (const auto& log : history.HistoryLogs()) {
@@ -41,8 +160,11 @@ int RunHistory(Arguments& args) {
 }
 
 const CommandRegistrar registrar(
-    "history", "list the runs of a part history or print the average of the newest",
-    "usage: zephra history [--lang LCID] DIR [--average N]\n\n"
+    "history", "list the runs of a part history, average or analyse the newest, export their values",
+    "usage: zephra history [--lang LCID] DIR [--average N]\n"
+    "       zephra history DIR --stats [--last N] [--csv]\n"
+    "       zephra history DIR --export csv|dfq OUT [--last N]\n"
+    "       zephra history DIR --chart FEATURE:AXIS OUT.png [--last N]\n\n"
     "Reads the part history in the folder DIR (its index History.log and run files\n"
     "Hst<ID>.Log) as the live monitor does and lists its runs newest first, one line each:\n"
     "ID<TAB>TIMESTAMP<TAB>TOLERANCE<TAB>STATUS<TAB>NAME (TOLERANCE 0 empty, 1 OK, 2 warning,\n"
@@ -53,6 +175,25 @@ const CommandRegistrar registrar(
     "classified against its tolerances once all N samples are in (TOLERANCE 0 otherwise).\n"
     "When there is no average (fewer than N runs, N below 2, a run file that cannot be read)\n"
     "it prints 'no average: REASON' and exits with 1.\n\n"
+    "With --stats it prints the process statistics of every characteristic (an icon's feature\n"
+    "name and axis, FEATURE:AXIS) over the runs that reported it, one line each in the order of\n"
+    "the newest show: count, mean, sample standard deviation, minimum, maximum, range, number\n"
+    "and percentage of measured values outside their run's tolerance limits, the lower and\n"
+    "upper limit of the newest run, Cp, Cpk, the mean moving range and the individuals chart\n"
+    "limits (mean -+ 2.66 MR) and moving-range upper limit (3.267 MR). '-' marks a number that\n"
+    "needs more runs or a spread. --csv prints the same as RFC 4180 CSV with a header line\n"
+    "(empty fields for '-'). --last N takes only the N newest runs of the index (a run\n"
+    "whose file cannot be read counts among them).\n\n"
+    "With --export csv it writes every run's values to OUT as CSV, one row per run and\n"
+    "characteristic (RunID,Timestamp,Feature,Axis,Nominal,PlusTol,MinusTol,Measured,\n"
+    "Deviation,State); with --export dfq in the AQDEF text transfer format (K-fields as\n"
+    "listed in docs/FORMATS.md). A run file that cannot be read is skipped with a warning on\n"
+    "stderr naming it.\n\n"
+    "With --chart FEATURE:AXIS it draws the trend chart of that characteristic to OUT.png:\n"
+    "its 50 newest measured values in run order, the nominal, the tolerance limits and the\n"
+    "control limits as lines, values outside their tolerance in red, the newest one ringed,\n"
+    "with Cp, Cpk, mean and sigma of the values shown beside it. A characteristic the runs do\n"
+    "not hold fails with exit code 1.\n\n"
     "A folder that does not exist or a History.log that cannot be read fails with\n"
     "'error N: DESCRIPTION (SOURCE)' and exit code 1.\n",
     RunHistory);
