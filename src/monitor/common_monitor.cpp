@@ -21,9 +21,11 @@
 #include "common/string_res.h"
 #include "common/text.h"
 #include "document/message_profile.h"
+#include "document/slide.h"
 #include "document/slide_show.h"
 #include "document/view/slide_view.h"
 #include "monitor/windows/form_history.h"
+#include "monitor/windows/form_statistics.h"
 #include "monitor/windows/monitor_form.h"
 
 namespace zephra::monitor {
@@ -138,8 +140,9 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   w.cmdAverage->setVisible(AverageEnabled());
   w.cmdPrompt->setEnabled(promptActive_);
   w.cmdStatus->setEnabled(statusActive_);
-  w.cmdRealTimeStats->setEnabled(false);
-  w.cmdRealTimeStats->setVisible(false);
+  // The statistics view reads the history, so it is offered whenever runs are logged.
+  w.cmdRealTimeStats->setEnabled(HistoryEnabled());
+  w.cmdRealTimeStats->setVisible(HistoryEnabled());
 
   metrics_.InitializeFromScreen();
   QFont bf = w.font();
@@ -238,6 +241,7 @@ void CommonMonitor::ResultsArrived() {
 void CommonMonitor::ShowEnded(const RunEnd&) {
   RefreshTitle();
   MainResize();
+  RefreshStatistics();
 }
 
 void CommonMonitor::PartStatus(int32_t subCode) {
@@ -492,6 +496,7 @@ void CommonMonitor::DisplaySlide() {
     helpWanted_ = false;
     SetText(w.lblNumber, GetMessage(msg::NoSlideShow));
     TitleResize();
+    RefreshStatistics();
     return;
   }
   document::SlideShow* show = ShowOfView();
@@ -515,6 +520,7 @@ void CommonMonitor::DisplaySlide() {
   QApplication::restoreOverrideCursor();
   SetText(w.lblNumber, Format(msg::SlideOf, {Variant(show->CurrentPosition()), Variant(show->Slides().Count())}));
   TitleResize();
+  RefreshStatistics();
 }
 
 void CommonMonitor::RefreshTitle() {
@@ -621,6 +627,8 @@ void CommonMonitor::ButtonClick(const std::string& key) {
       DisplaySlide();
     } else if (key == "History") {
       BrowseHistory();
+    } else if (key == "RealTimeStats") {
+      OpenStatistics();
     } else if (key == "Menu") {
       if (owner_) owner_->ShowShell();
     } else if (key == "Prompt") {
@@ -667,6 +675,50 @@ void CommonMonitor::ButtonClick(const std::string& key) {
 }
 
 bool CommonMonitor::Average() { return live_.ComputeAverage(); }
+
+FormStatistics* CommonMonitor::StatisticsView() const { return statisticsView_; }
+
+void CommonMonitor::OpenStatistics() {
+  if (!window_ || !HistoryEnabled()) return;
+  if (!statisticsView_) {
+    auto* view = new FormStatistics(window_);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->SetErrorColor(colors_[5]);
+    view->setWindowTitle(QString::fromStdString(GetMessage(msg::RealTimeStats)));
+    statisticsView_ = view;
+  }
+  // Covers the live window, so the charts are as large as the slides.
+  statisticsView_->setGeometry(window_->geometry());
+  RefreshStatistics();
+  statisticsView_->show();
+  RaiseWindow(statisticsView_);
+}
+
+void CommonMonitor::RefreshStatistics() {
+  if (!statisticsView_) return;
+  const document::Slide* slide = nullptr;
+  std::string slideName;
+  if (document::SlideShow* show = ShowOfView(); show && (view_ != View::Active || live_.SlideShowLoaded())) {
+    try {
+      slide = show->ActiveSlide().get();
+      if (slide) slideName = slide->Name();
+    } catch (const AutomationError&) {
+      slide = nullptr;
+    }
+  }
+  const auto& history = live_.CurrentHistory();
+  const std::string historyTitle = history ? Quoted(history->Title()) : std::string();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    statisticsView_->ShowSlide(history.get(), slide,
+                               QString::fromStdString(Format(msg::StatisticsOf, {Variant(Quoted(slideName)),
+                                                                                 Variant(historyTitle)})));
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+}
 
 void CommonMonitor::BrowseHistory() {
   if (historyDialog_ || !window_) return;
@@ -735,6 +787,8 @@ void CommonMonitor::UseHistory(std::shared_ptr<document::ZEPHistory> history) {
   window_->cmdHistory->setVisible(HistoryEnabled());
   window_->cmdHistory->setEnabled(HistoryEnabled());
   window_->cmdAverage->setVisible(AverageEnabled());
+  window_->cmdRealTimeStats->setVisible(HistoryEnabled());
+  window_->cmdRealTimeStats->setEnabled(HistoryEnabled());
   ToolbarResize();
   RefreshTitle();
 }

@@ -15,6 +15,7 @@
 #include "common/string_res.h"
 #include "document/slide_show.h"
 #include "document/view/slide_view.h"
+#include "monitor/windows/form_statistics.h"
 #include "monitor/monitor_fixture.h"
 
 namespace zephra::testing {
@@ -291,6 +292,80 @@ TEST_F(LiveMonitorTest, HistoryDialogsPickARunAndTheHistoryViewDisablesReport) {
   EXPECT_TRUE(w.cmdReport->isEnabled());
   w.cmdReport->click();
   EXPECT_EQ(context->messages, std::vector<std::string>{"ZEPReport.ReportMonitor 1"});
+}
+
+// A dimension whose measured value scatters from run to run around its nominal of 10.
+std::string ScatteredDim(const std::string& id, double sigma) {
+  return "\tBLOCK Dimension\n\t\tTYPE=1100\n\t\tID=" + id + "\n\t\tAXIS=D\n\t\tNOMINAL=10\n\t\tPLUSTOL=0.1\n\t\tMINUSTOL=0.1\n"
+         "\t\tSIGMA=" + std::to_string(sigma) + "\n\tEND\n";
+}
+
+TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLoggedRuns) {
+  // Without a history there is nothing to chart: the button stays away (the toolbar test).
+  UseHistoryFolder();
+  OpenProgram(ScatteredDim("FEAT1", 0.06) + Dim("FEAT2", 10.02));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  live->ProcessMessage(ev::MsgShow, Variant());
+  w.resize(common::gui::TwipsToPixels(20000), 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(w.cmdRealTimeStats->isVisibleTo(&w));
+  ASSERT_TRUE(w.cmdRealTimeStats->isEnabled());
+  // In its place: left of Report, right of Status, with the small gap.
+  const int bw = common::gui::TwipsToPixels(Controller(live).Metrics().CmdButtonWidth());
+  EXPECT_NEAR(w.cmdReport->x() - (w.cmdRealTimeStats->x() + bw), common::gui::TwipsToPixels(45), 2);
+  EXPECT_NEAR(w.cmdRealTimeStats->x() - (w.cmdStatus->x() + bw), common::gui::TwipsToPixels(45), 2);
+
+  // Before any run the view opens and says there is nothing logged.
+  w.cmdRealTimeStats->click();
+  monitor::FormStatistics* view = Controller(live).StatisticsView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(view->Charts().empty());
+  EXPECT_TRUE(view->lblEmpty->isVisibleTo(view));
+
+  const std::string show = TwoSlideShow();
+  for (int i = 0; i < 12; ++i) Run(live, show);
+  const auto& logs = Controller(live).Live().CurrentHistory()->HistoryLogs();
+  ASSERT_EQ(logs.Count(), 12);
+  // Every logged run refreshed the open view: slide 1 holds FEAT1 only.
+  auto charts = view->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_FALSE(view->lblEmpty->isVisibleTo(view));
+  const document::Characteristic& feat1 = charts[0]->Shown();
+  EXPECT_EQ(feat1.Key(), "FEAT1:D");
+  ASSERT_EQ(feat1.samples.size(), 12u);
+  // The newest sample is the newest run's, the charted numbers are the logged ones.
+  EXPECT_EQ(feat1.samples.front().runId, 1);
+  EXPECT_EQ(feat1.samples.back().runId, 12);
+  const document::CharacteristicStatistics stats = document::ComputeStatistics(feat1);
+  EXPECT_GT(stats.sigma, 0.0);
+  EXPECT_DOUBLE_EQ(stats.upper, 10.1);
+  EXPECT_EQ(view->lblTitle->text().toStdString(), "Statistics of 'Slide 1' in 'Part History'");
+  // Touch-sized: it covers the live window, the chart spans the view, Close is a toolbar button.
+  EXPECT_EQ(view->size(), w.size());
+  EXPECT_GE(charts[0]->height(), 260);
+  EXPECT_EQ(view->cmdClose->height(), common::gui::TwipsToPixels(Controller(live).Metrics().CmdButtonHeight()));
+  // The error colour marks points outside the tolerance: the chart holds the error colour when
+  // a run was out, and the picture is left for a person to look at.
+  QApplication::processEvents();
+  view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics.png")));
+
+  // The next slide shows its own characteristic.
+  Controller(live).ButtonClick("Next");
+  charts = view->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0]->Shown().Key(), "FEAT2:D");
+  EXPECT_EQ(view->lblTitle->text().toStdString(), "Statistics of 'Slide 2' in 'Part History'");
+  EXPECT_DOUBLE_EQ(charts[0]->Shown().samples.back().measured, 10.02);
+  // Another run adds its value while the view stays open; only the newest 50 are charted.
+  Run(live, show);
+  EXPECT_EQ(view->Charts()[0]->Shown().samples.size(), 13u);
+
+  view->cmdClose->click();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Controller(live).StatisticsView(), nullptr);
 }
 
 TEST_F(LiveMonitorTest, FolderDialogListsFoldersAndSelectsOnlyOnesWithRuns) {
