@@ -17,6 +17,7 @@
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
 #include "common/paths.h"
+#include "common/prompts.h"
 #include "common/reg_entry.h"
 #include "common/string_res.h"
 #include "common/text.h"
@@ -27,6 +28,7 @@
 #include "monitor/windows/form_history.h"
 #include "monitor/windows/form_statistics.h"
 #include "monitor/windows/monitor_form.h"
+#include "report/run_report.h"
 
 namespace zephra::monitor {
 
@@ -657,7 +659,16 @@ void CommonMonitor::ButtonClick(const std::string& key) {
         RefreshTitle();
       }
     } else if (key == "Print") {
-      PrintScreen();
+      // With a logged run at hand, the report of the run is the second choice beside the
+      // screen.
+      if (auto log = ReportableLog()) {
+        const int choice = common::CurrentPrompts().ShowMessage(
+            GetMessage(msg::PrintChoice), common::mb::YesNoCancel | common::mb::Question, GetMessage(msg::Print));
+        if (choice == common::answer::Yes) PrintScreen();
+        if (choice == common::answer::No) PrintRunReport(*log);
+      } else {
+        PrintScreen();
+      }
     } else if (key == "Help") {
       document::SlideShow* show = ShowOfView();
       const std::string file = show ? common::HelpFileForName(show->HelpFilePath()) : std::string();
@@ -846,6 +857,36 @@ void CommonMonitor::PrintScreen() {
                              : 1.0;
     painter.drawImage(QRectF(0, 0, scaleWidth, scaleWidth * ratio), image);
     painter.end();
+    lastPrint_ = where;
+    SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
+    TitleResize();
+  } catch (const AutomationError& e) {
+    QApplication::restoreOverrideCursor();
+    ErrorBoxOf(e);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+std::shared_ptr<document::ZEPHistoryLog> CommonMonitor::ReportableLog() const {
+  if (view_ == View::HistoryLog) return selectedLog_;
+  const auto& history = live_.CurrentHistory();
+  if (view_ != View::Active || !live_.Ended() || !history || history->HistoryLogs().Count() == 0) return nullptr;
+  return history->HistoryLogs().Item(1);  // newest first
+}
+
+void CommonMonitor::PrintRunReport(const document::ZEPHistoryLog& log) {
+  if (!window_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    document::SlideShow show(document::kMonitorMessages);
+    show.LoadFromFile(log.Filename());
+    report::RunReportHeading heading;
+    if (live_.CurrentHistory()) heading.part = live_.CurrentHistory()->Title();
+    heading.timestamp = log.Timestamp();
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(printer_, "report");
+    const std::string where = target.Where();
+    report::PaintRunReport(*target.printer, show, heading);
     lastPrint_ = where;
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();

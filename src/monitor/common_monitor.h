@@ -65,6 +65,7 @@ inline constexpr int32_t LoggedRunOf = 30173;    // (show name, history title)
 inline constexpr int32_t AverageSpan = 30174;    // (oldest, newest)
 inline constexpr int32_t DefaultHistoryTitle = 30175;
 inline constexpr int32_t StatisticsOf = 30181;    // (slide name, history title)
+inline constexpr int32_t PrintChoice = 30195;
 inline constexpr int32_t PrintedTo = 30645;      // (PDF path or printer)
 }  // namespace msg
 
@@ -167,6 +168,12 @@ class CommonMonitor : public LiveRunObserver {
   void ShowLog(std::shared_ptr<document::ZEPHistoryLog> log);
   // Prints the screen as the Print command does; the error box on failure.
   void PrintScreen();
+  // The logged run Print offers a report of: the run on view in the history-log view, the
+  // newest run of the current history once the live run has ended; none in the average view.
+  std::shared_ptr<document::ZEPHistoryLog> ReportableLog() const;
+  // Prints the report of a logged run (title page, slides, report lines); the error box on
+  // failure.
+  void PrintRunReport(const document::ZEPHistoryLog& log);
   // Logs to this one history whatever the settings say (the tool's --history).
   void UseHistory(std::shared_ptr<document::ZEPHistory> history);
 

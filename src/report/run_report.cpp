@@ -101,16 +101,23 @@ int WriteRunReport(const document::SlideShow& show, const RunReportHeading& head
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter pdf(&buffer);
   pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setPageOrientation(QPageLayout::Landscape);
-  pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
   pdf.setResolution(150);
   pdf.setTitle(Text(kMsgReportTitle) + " - " + QString::fromStdString(show.Name()));
+  const int pages = PaintRunReport(pdf, show, heading);
+  buffer.close();
+  common::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return pages;
+}
+
+int PaintRunReport(QPagedPaintDevice& pdf, const document::SlideShow& show, const RunReportHeading& heading) {
+  pdf.setPageOrientation(QPageLayout::Landscape);
+  pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
   QPainter p;
   if (!p.begin(&pdf)) {
-    throw common::AutomationError(common::err::PathFileAccessError, "report", "cannot write " + path);
+    throw common::AutomationError(common::err::PathFileAccessError, "report", "the report cannot be printed");
   }
   const QRect page(0, 0, pdf.width(), pdf.height());
-  const int dpi = pdf.resolution();
+  const int dpi = pdf.logicalDpiY();
   auto points = [&](double pt) { return static_cast<int>(pt * dpi / 72.0); };
   QFont body = p.font();
   body.setPixelSize(points(12));
@@ -216,8 +223,6 @@ int WriteRunReport(const document::SlideShow& show, const RunReportHeading& head
     }
   }
   p.end();
-  buffer.close();
-  common::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   return pages;
 }
 

@@ -3,6 +3,7 @@
 // values ended in each state), every slide drawn as the live monitor shows it, then the run's
 // report lines in the fixed-pitch font; every page numbered in its footer.
 
+#include <QPagedPaintDevice>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,7 @@ std::vector<std::string> RunReportLines(const document::SlideShow& show);
 // Writes the report to path (a new PDF). Needs a QApplication and the picture components
 // registered (the slides are drawn with their pictures). Returns the number of pages.
 int WriteRunReport(const document::SlideShow& show, const RunReportHeading& heading, const std::string& path);
+// Paints the same report on a printer (or any paged device), landscape. Returns the pages.
+int PaintRunReport(QPagedPaintDevice& device, const document::SlideShow& show, const RunReportHeading& heading);
 
 }  // namespace zephra::report

@@ -478,6 +478,53 @@ TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossTheP
   EXPECT_GT(lastRed - firstRed, page.width() * 8 / 10);
 }
 
+TEST_F(LiveMonitorTest, PrintOffersTheReportOfTheLoggedRunBesideTheScreen) {
+  UseHistoryFolder();
+  Set("USER_ZEP\\ShowMonitor0", "OkPrintSlides", "1");
+  OpenProgram(Dim("FEAT1", 10.5) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  Run(live, TwoSlideShow());
+  ASSERT_TRUE(w.cmdPrint->isEnabled());
+  auto prints = [&](const std::string& prefix) {
+    size_t n = 0;
+    if (!std::filesystem::exists(home.Path() + "/Prints")) return n;
+    for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/Prints")) {
+      n += e.path().filename().string().rfind(prefix, 0) == 0;
+    }
+    return n;
+  };
+  // Cancel prints nothing; the question names both choices.
+  Prompts().AnswerButton(common::answer::Cancel);
+  w.cmdPrint->click();
+  ASSERT_EQ(Prompts().Records().size(), 1u);
+  EXPECT_EQ(Prompts().Records()[0].text, common::GetMessage(monitor::msg::PrintChoice));
+  EXPECT_EQ(Prompts().Records()[0].options & 15, common::mb::YesNoCancel);
+  EXPECT_EQ(prints("screen-") + prints("report-"), 0u);
+  // No: the run's report, title page, two slides and a page of report lines.
+  Prompts().AnswerButton(common::answer::No);
+  w.cmdPrint->click();
+  const std::string pdf = Controller(live).LastPrintTarget();
+  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/report-", 0), 0u) << pdf;
+  const std::string bytes = ReadAll(pdf);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(bytes.find("/Count 4"), std::string::npos);
+  EXPECT_NE(w.lblStatus->text().toStdString().find(pdf), std::string::npos);
+  // Yes: the screen, as before.
+  Prompts().AnswerButton(common::answer::Yes);
+  w.cmdPrint->click();
+  EXPECT_EQ(prints("screen-"), 1u);
+  EXPECT_EQ(prints("report-"), 1u);
+  const std::string png = home.Path() + "/report";
+  ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-f", "2", "-l", "2", "-singlefile",
+                                           QString::fromStdString(pdf), QString::fromStdString(png)}),
+            0);
+  QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(page.width(), page.height());  // landscape
+  page.save(QString::fromStdString(ScreenshotPath("printed-report-slide.png")));
+}
+
 TEST_F(LiveMonitorTest, PlacementPartlyOffTheScreenIsMovedInside) {
   Set("USER_ZEP\\Layout\\ZEPMonitor", "Position", "-600|-300|6000|4000");
   OpenProgram(Dim("FEAT1", 10));
