@@ -328,6 +328,7 @@ TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLo
   for (int i = 0; i < 12; ++i) Run(live, show);
   const auto& logs = Controller(live).Live().CurrentHistory()->HistoryLogs();
   ASSERT_EQ(logs.Count(), 12);
+  w.grab().save(QString::fromStdString(ScreenshotPath("monitor-with-statistics-button.png")));
   // Every logged run refreshed the open view: slide 1 holds FEAT1 only.
   auto charts = view->Charts();
   ASSERT_EQ(charts.size(), 1u);
