@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "common/gui/color.h"
 #include "common/gui/help_window.h"
@@ -302,7 +303,7 @@ std::string ScatteredDim(const std::string& id, double sigma) {
 
 TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLoggedRuns) {
   // Without a history there is nothing to chart: the button stays away (the toolbar test).
-  UseHistoryFolder();
+  const std::string dir = UseHistoryFolder();
   OpenProgram(ScatteredDim("FEAT1", 0.06) + Dim("FEAT2", 10.02));
   auto live = CreateLive();
   auto& w = Window(live);
@@ -362,6 +363,16 @@ TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLo
   // Another run adds its value while the view stays open; only the newest 50 are charted.
   Run(live, show);
   EXPECT_EQ(view->Charts()[0]->Shown().samples.size(), 13u);
+  EXPECT_FALSE(view->lblWarning->isVisibleTo(view));
+  // A damaged run file is left out and said so.
+  std::ofstream(dir + "/Hst3.Log", std::ios::binary | std::ios::trunc) << "damaged";
+  Controller(live).ButtonClick("Previous");
+  ASSERT_EQ(view->Charts().size(), 1u);
+  EXPECT_EQ(view->Charts()[0]->Shown().samples.size(), 12u);
+  EXPECT_TRUE(view->lblWarning->isVisibleTo(view));
+  EXPECT_EQ(view->lblWarning->text().toStdString(),
+            "1 logged runs could not be read and are left out of the charts.");
+  view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics-skipped.png")));
 
   view->cmdClose->click();
   QApplication::processEvents();

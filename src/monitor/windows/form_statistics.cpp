@@ -12,6 +12,7 @@
 #include "common/gui/color.h"
 #include "common/gui/screen_res.h"
 #include "common/string_res.h"
+#include "common/variant.h"
 #include "document/history.h"
 #include "document/slide.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int32_t kMsgClose = 30013;
 constexpr int32_t kMsgNothingLogged = 30182;
+constexpr int32_t kMsgRunsSkipped = 30196;  // (count)
 
 // Two charts fill the view's height on a monitor screen; a short window still gets charts
 // tall enough to read.
@@ -80,8 +82,15 @@ FormStatistics::FormStatistics(QWidget* parent) : QDialog(parent) {
                          common::gui::TwipsToPixels(metrics.CmdButtonHeight()));
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
+  lblWarning = new QLabel(this);
+  lblWarning->setObjectName("lblWarning");
+  lblWarning->setFont(bf);
+  lblWarning->setWordWrap(true);
+  lblWarning->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblTitle);
+  layout->addWidget(lblWarning);
   layout->addWidget(scrCharts, 1);
   layout->addWidget(cmdClose, 0, Qt::AlignRight);
 }
@@ -115,6 +124,10 @@ void FormStatistics::ShowSlide(const document::ZEPHistory* history, const docume
     chart->show();
   }
   lblEmpty->setVisible(shown.empty());
+  // A run file that cannot be read is left out of the charts, never silently.
+  lblWarning->setText(QString::fromStdString(
+      common::FormatMessage(kMsgRunsSkipped, {common::Variant(static_cast<int32_t>(warnings_.size()))})));
+  lblWarning->setVisible(!warnings_.empty());
   LayoutCharts();
 }
 

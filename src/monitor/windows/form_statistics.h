@@ -56,6 +56,8 @@ class FormStatistics : public QDialog {
 
   QLabel* lblTitle = nullptr;
   QLabel* lblEmpty = nullptr;
+  // How many run files could not be read and were left out; hidden when none.
+  QLabel* lblWarning = nullptr;
   QScrollArea* scrCharts = nullptr;
   QWidget* picCharts = nullptr;
   QPushButton* cmdClose = nullptr;
