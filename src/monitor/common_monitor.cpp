@@ -17,14 +17,18 @@
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
 #include "common/paths.h"
+#include "common/prompts.h"
 #include "common/reg_entry.h"
 #include "common/string_res.h"
 #include "common/text.h"
 #include "document/message_profile.h"
+#include "document/slide.h"
 #include "document/slide_show.h"
 #include "document/view/slide_view.h"
 #include "monitor/windows/form_history.h"
+#include "monitor/windows/form_statistics.h"
 #include "monitor/windows/monitor_form.h"
+#include "report/run_report.h"
 
 namespace zephra::monitor {
 
@@ -138,8 +142,9 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   w.cmdAverage->setVisible(AverageEnabled());
   w.cmdPrompt->setEnabled(promptActive_);
   w.cmdStatus->setEnabled(statusActive_);
-  w.cmdRealTimeStats->setEnabled(false);
-  w.cmdRealTimeStats->setVisible(false);
+  // The statistics view reads the history, so it is offered whenever runs are logged.
+  w.cmdRealTimeStats->setEnabled(HistoryEnabled());
+  w.cmdRealTimeStats->setVisible(HistoryEnabled());
 
   metrics_.InitializeFromScreen();
   QFont bf = w.font();
@@ -238,6 +243,7 @@ void CommonMonitor::ResultsArrived() {
 void CommonMonitor::ShowEnded(const RunEnd&) {
   RefreshTitle();
   MainResize();
+  RefreshStatistics();
 }
 
 void CommonMonitor::PartStatus(int32_t subCode) {
@@ -492,6 +498,7 @@ void CommonMonitor::DisplaySlide() {
     helpWanted_ = false;
     SetText(w.lblNumber, GetMessage(msg::NoSlideShow));
     TitleResize();
+    RefreshStatistics();
     return;
   }
   document::SlideShow* show = ShowOfView();
@@ -515,6 +522,7 @@ void CommonMonitor::DisplaySlide() {
   QApplication::restoreOverrideCursor();
   SetText(w.lblNumber, Format(msg::SlideOf, {Variant(show->CurrentPosition()), Variant(show->Slides().Count())}));
   TitleResize();
+  RefreshStatistics();
 }
 
 void CommonMonitor::RefreshTitle() {
@@ -621,6 +629,8 @@ void CommonMonitor::ButtonClick(const std::string& key) {
       DisplaySlide();
     } else if (key == "History") {
       BrowseHistory();
+    } else if (key == "RealTimeStats") {
+      OpenStatistics();
     } else if (key == "Menu") {
       if (owner_) owner_->ShowShell();
     } else if (key == "Prompt") {
@@ -649,7 +659,16 @@ void CommonMonitor::ButtonClick(const std::string& key) {
         RefreshTitle();
       }
     } else if (key == "Print") {
-      PrintScreen();
+      // With a logged run at hand, the report of the run is the second choice beside the
+      // screen.
+      if (auto log = ReportableLog()) {
+        const int choice = common::CurrentPrompts().ShowMessage(
+            GetMessage(msg::PrintChoice), common::mb::YesNoCancel | common::mb::Question, GetMessage(msg::Print));
+        if (choice == common::answer::Yes) PrintScreen();
+        if (choice == common::answer::No) PrintRunReport(*log);
+      } else {
+        PrintScreen();
+      }
     } else if (key == "Help") {
       document::SlideShow* show = ShowOfView();
       const std::string file = show ? common::HelpFileForName(show->HelpFilePath()) : std::string();
@@ -667,6 +686,50 @@ void CommonMonitor::ButtonClick(const std::string& key) {
 }
 
 bool CommonMonitor::Average() { return live_.ComputeAverage(); }
+
+FormStatistics* CommonMonitor::StatisticsView() const { return statisticsView_; }
+
+void CommonMonitor::OpenStatistics() {
+  if (!window_ || !HistoryEnabled()) return;
+  if (!statisticsView_) {
+    auto* view = new FormStatistics(window_);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->SetErrorColor(colors_[5]);
+    view->setWindowTitle(QString::fromStdString(GetMessage(msg::RealTimeStats)));
+    statisticsView_ = view;
+  }
+  // Covers the live window, so the charts are as large as the slides.
+  statisticsView_->setGeometry(window_->geometry());
+  RefreshStatistics();
+  statisticsView_->show();
+  RaiseWindow(statisticsView_);
+}
+
+void CommonMonitor::RefreshStatistics() {
+  if (!statisticsView_) return;
+  const document::Slide* slide = nullptr;
+  std::string slideName;
+  if (document::SlideShow* show = ShowOfView(); show && (view_ != View::Active || live_.SlideShowLoaded())) {
+    try {
+      slide = show->ActiveSlide().get();
+      if (slide) slideName = slide->Name();
+    } catch (const AutomationError&) {
+      slide = nullptr;
+    }
+  }
+  const auto& history = live_.CurrentHistory();
+  const std::string historyTitle = history ? Quoted(history->Title()) : std::string();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    statisticsView_->ShowSlide(history.get(), slide,
+                               QString::fromStdString(Format(msg::StatisticsOf, {Variant(Quoted(slideName)),
+                                                                                 Variant(historyTitle)})));
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+}
 
 void CommonMonitor::BrowseHistory() {
   if (historyDialog_ || !window_) return;
@@ -735,6 +798,8 @@ void CommonMonitor::UseHistory(std::shared_ptr<document::ZEPHistory> history) {
   window_->cmdHistory->setVisible(HistoryEnabled());
   window_->cmdHistory->setEnabled(HistoryEnabled());
   window_->cmdAverage->setVisible(AverageEnabled());
+  window_->cmdRealTimeStats->setVisible(HistoryEnabled());
+  window_->cmdRealTimeStats->setEnabled(HistoryEnabled());
   ToolbarResize();
   RefreshTitle();
 }
@@ -792,6 +857,36 @@ void CommonMonitor::PrintScreen() {
                              : 1.0;
     painter.drawImage(QRectF(0, 0, scaleWidth, scaleWidth * ratio), image);
     painter.end();
+    lastPrint_ = where;
+    SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
+    TitleResize();
+  } catch (const AutomationError& e) {
+    QApplication::restoreOverrideCursor();
+    ErrorBoxOf(e);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+std::shared_ptr<document::ZEPHistoryLog> CommonMonitor::ReportableLog() const {
+  if (view_ == View::HistoryLog) return selectedLog_;
+  const auto& history = live_.CurrentHistory();
+  if (view_ != View::Active || !live_.Ended() || !history || history->HistoryLogs().Count() == 0) return nullptr;
+  return history->HistoryLogs().Item(1);  // newest first
+}
+
+void CommonMonitor::PrintRunReport(const document::ZEPHistoryLog& log) {
+  if (!window_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    document::SlideShow show(document::kMonitorMessages);
+    show.LoadFromFile(log.Filename());
+    report::RunReportHeading heading;
+    if (live_.CurrentHistory()) heading.part = live_.CurrentHistory()->Title();
+    heading.timestamp = log.Timestamp();
+    common::gui::PrintTarget target = common::gui::OpenPrintTarget(printer_, "report");
+    const std::string where = target.Where();
+    report::PaintRunReport(*target.printer, show, heading);
     lastPrint_ = where;
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();

@@ -27,6 +27,7 @@ namespace zephra::monitor {
 
 class MonitorForm;
 class FormHistoryBase;
+class FormStatistics;
 
 // Message numbers of the live window.
 namespace msg {
@@ -63,6 +64,8 @@ inline constexpr int32_t LoggedRun = 30172;      // (show name)
 inline constexpr int32_t LoggedRunOf = 30173;    // (show name, history title)
 inline constexpr int32_t AverageSpan = 30174;    // (oldest, newest)
 inline constexpr int32_t DefaultHistoryTitle = 30175;
+inline constexpr int32_t StatisticsOf = 30181;    // (slide name, history title)
+inline constexpr int32_t PrintChoice = 30195;
 inline constexpr int32_t PrintedTo = 30645;      // (PDF path or printer)
 }  // namespace msg
 
@@ -154,6 +157,8 @@ class CommonMonitor : public LiveRunObserver {
   int32_t AverageState() const { return live_.AverageState(); }
   const std::shared_ptr<document::ZEPHistoryLog>& SelectedLog() const { return selectedLog_; }
   FormHistoryBase* OpenHistoryDialog() const { return historyDialog_; }
+  // The statistics view while it is open.
+  FormStatistics* StatisticsView() const;
   const common::gui::ScreenRes& Metrics() const { return metrics_; }
   int32_t StateColor(int32_t state) const;
   bool Terminating() const { return terminating_; }
@@ -163,6 +168,12 @@ class CommonMonitor : public LiveRunObserver {
   void ShowLog(std::shared_ptr<document::ZEPHistoryLog> log);
   // Prints the screen as the Print command does; the error box on failure.
   void PrintScreen();
+  // The logged run Print offers a report of: the run on view in the history-log view, the
+  // newest run of the current history once the live run has ended; none in the average view.
+  std::shared_ptr<document::ZEPHistoryLog> ReportableLog() const;
+  // Prints the report of a logged run (title page, slides, report lines); the error box on
+  // failure.
+  void PrintRunReport(const document::ZEPHistoryLog& log);
   // Logs to this one history whatever the settings say (the tool's --history).
   void UseHistory(std::shared_ptr<document::ZEPHistory> history);
 
@@ -177,6 +188,10 @@ class CommonMonitor : public LiveRunObserver {
   void PlaceWindow();
   void SetNavigation();
   void BrowseHistory();
+  void OpenStatistics();
+  // Shows the slide on view in an open statistics view again (a run was logged, the slide
+  // changed).
+  void RefreshStatistics();
   bool Average();
   void ErrorBoxOf(const common::AutomationError& e);
   std::string StatusOfState(int32_t state) const;
@@ -190,6 +205,7 @@ class CommonMonitor : public LiveRunObserver {
   View view_ = View::Active;
   std::shared_ptr<document::ZEPHistoryLog> selectedLog_;
   QPointer<FormHistoryBase> historyDialog_;
+  QPointer<FormStatistics> statisticsView_;
   bool promptActive_ = false;
   bool statusActive_ = false;
   bool terminating_ = false;

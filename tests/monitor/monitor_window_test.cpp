@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "common/gui/color.h"
 #include "common/gui/help_window.h"
@@ -15,6 +16,7 @@
 #include "common/string_res.h"
 #include "document/slide_show.h"
 #include "document/view/slide_view.h"
+#include "monitor/windows/form_statistics.h"
 #include "monitor/monitor_fixture.h"
 
 namespace zephra::testing {
@@ -293,6 +295,91 @@ TEST_F(LiveMonitorTest, HistoryDialogsPickARunAndTheHistoryViewDisablesReport) {
   EXPECT_EQ(context->messages, std::vector<std::string>{"ZEPReport.ReportMonitor 1"});
 }
 
+// A dimension whose measured value scatters from run to run around its nominal of 10.
+std::string ScatteredDim(const std::string& id, double sigma) {
+  return "\tBLOCK Dimension\n\t\tTYPE=1100\n\t\tID=" + id + "\n\t\tAXIS=D\n\t\tNOMINAL=10\n\t\tPLUSTOL=0.1\n\t\tMINUSTOL=0.1\n"
+         "\t\tSIGMA=" + std::to_string(sigma) + "\n\tEND\n";
+}
+
+TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLoggedRuns) {
+  // Without a history there is nothing to chart: the button stays away (the toolbar test).
+  const std::string dir = UseHistoryFolder();
+  OpenProgram(ScatteredDim("FEAT1", 0.06) + Dim("FEAT2", 10.02));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  live->ProcessMessage(ev::MsgShow, Variant());
+  w.resize(common::gui::TwipsToPixels(20000), 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(w.cmdRealTimeStats->isVisibleTo(&w));
+  ASSERT_TRUE(w.cmdRealTimeStats->isEnabled());
+  // In its place: left of Report, right of Status, with the small gap.
+  const int bw = common::gui::TwipsToPixels(Controller(live).Metrics().CmdButtonWidth());
+  EXPECT_NEAR(w.cmdReport->x() - (w.cmdRealTimeStats->x() + bw), common::gui::TwipsToPixels(45), 2);
+  EXPECT_NEAR(w.cmdRealTimeStats->x() - (w.cmdStatus->x() + bw), common::gui::TwipsToPixels(45), 2);
+
+  // Before any run the view opens and says there is nothing logged.
+  w.cmdRealTimeStats->click();
+  monitor::FormStatistics* view = Controller(live).StatisticsView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(view->Charts().empty());
+  EXPECT_TRUE(view->lblEmpty->isVisibleTo(view));
+
+  const std::string show = TwoSlideShow();
+  for (int i = 0; i < 12; ++i) Run(live, show);
+  const auto& logs = Controller(live).Live().CurrentHistory()->HistoryLogs();
+  ASSERT_EQ(logs.Count(), 12);
+  w.grab().save(QString::fromStdString(ScreenshotPath("monitor-with-statistics-button.png")));
+  // Every logged run refreshed the open view: slide 1 holds FEAT1 only.
+  auto charts = view->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_FALSE(view->lblEmpty->isVisibleTo(view));
+  const document::Characteristic& feat1 = charts[0]->Shown();
+  EXPECT_EQ(feat1.Key(), "FEAT1:D");
+  ASSERT_EQ(feat1.samples.size(), 12u);
+  // The newest sample is the newest run's, the charted numbers are the logged ones.
+  EXPECT_EQ(feat1.samples.front().runId, 1);
+  EXPECT_EQ(feat1.samples.back().runId, 12);
+  const document::CharacteristicStatistics stats = document::ComputeStatistics(feat1);
+  EXPECT_GT(stats.sigma, 0.0);
+  EXPECT_DOUBLE_EQ(stats.upper, 10.1);
+  EXPECT_EQ(view->lblTitle->text().toStdString(), "Statistics of 'Slide 1' in 'Part History'");
+  // Touch-sized: it covers the live window, the chart spans the view, Close is a toolbar button.
+  EXPECT_EQ(view->size(), w.size());
+  EXPECT_GE(charts[0]->height(), 260);
+  EXPECT_EQ(view->cmdClose->height(), common::gui::TwipsToPixels(Controller(live).Metrics().CmdButtonHeight()));
+  // The error colour marks points outside the tolerance: the chart holds the error colour when
+  // a run was out, and the picture is left for a person to look at.
+  QApplication::processEvents();
+  view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics.png")));
+
+  // The next slide shows its own characteristic.
+  Controller(live).ButtonClick("Next");
+  charts = view->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0]->Shown().Key(), "FEAT2:D");
+  EXPECT_EQ(view->lblTitle->text().toStdString(), "Statistics of 'Slide 2' in 'Part History'");
+  EXPECT_DOUBLE_EQ(charts[0]->Shown().samples.back().measured, 10.02);
+  // Another run adds its value while the view stays open; only the newest 50 are charted.
+  Run(live, show);
+  EXPECT_EQ(view->Charts()[0]->Shown().samples.size(), 13u);
+  EXPECT_FALSE(view->lblWarning->isVisibleTo(view));
+  // A damaged run file is left out and said so.
+  std::ofstream(dir + "/Hst3.Log", std::ios::binary | std::ios::trunc) << "damaged";
+  Controller(live).ButtonClick("Previous");
+  ASSERT_EQ(view->Charts().size(), 1u);
+  EXPECT_EQ(view->Charts()[0]->Shown().samples.size(), 12u);
+  EXPECT_TRUE(view->lblWarning->isVisibleTo(view));
+  EXPECT_EQ(view->lblWarning->text().toStdString(),
+            "1 logged runs could not be read and are left out of the charts.");
+  view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics-skipped.png")));
+
+  view->cmdClose->click();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Controller(live).StatisticsView(), nullptr);
+}
+
 TEST_F(LiveMonitorTest, FolderDialogListsFoldersAndSelectsOnlyOnesWithRuns) {
   const std::string first = UseHistoryFolder("first");
   const std::string second = home.Path() + "/second";
@@ -401,6 +488,53 @@ TEST_F(LiveMonitorTest, PrintingIsOffUnlessAllowedAndThenWritesANewPdfAcrossTheP
   }
   ASSERT_GE(redRow, 0) << "no title band on the page";
   EXPECT_GT(lastRed - firstRed, page.width() * 8 / 10);
+}
+
+TEST_F(LiveMonitorTest, PrintOffersTheReportOfTheLoggedRunBesideTheScreen) {
+  UseHistoryFolder();
+  Set("USER_ZEP\\ShowMonitor0", "OkPrintSlides", "1");
+  OpenProgram(Dim("FEAT1", 10.5) + Dim("FEAT2", 10));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  Run(live, TwoSlideShow());
+  ASSERT_TRUE(w.cmdPrint->isEnabled());
+  auto prints = [&](const std::string& prefix) {
+    size_t n = 0;
+    if (!std::filesystem::exists(home.Path() + "/Prints")) return n;
+    for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/Prints")) {
+      n += e.path().filename().string().rfind(prefix, 0) == 0;
+    }
+    return n;
+  };
+  // Cancel prints nothing; the question names both choices.
+  Prompts().AnswerButton(common::answer::Cancel);
+  w.cmdPrint->click();
+  ASSERT_EQ(Prompts().Records().size(), 1u);
+  EXPECT_EQ(Prompts().Records()[0].text, common::GetMessage(monitor::msg::PrintChoice));
+  EXPECT_EQ(Prompts().Records()[0].options & 15, common::mb::YesNoCancel);
+  EXPECT_EQ(prints("screen-") + prints("report-"), 0u);
+  // No: the run's report, title page, two slides and a page of report lines.
+  Prompts().AnswerButton(common::answer::No);
+  w.cmdPrint->click();
+  const std::string pdf = Controller(live).LastPrintTarget();
+  ASSERT_EQ(pdf.rfind(home.Path() + "/Prints/report-", 0), 0u) << pdf;
+  const std::string bytes = ReadAll(pdf);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(bytes.find("/Count 4"), std::string::npos);
+  EXPECT_NE(w.lblStatus->text().toStdString().find(pdf), std::string::npos);
+  // Yes: the screen, as before.
+  Prompts().AnswerButton(common::answer::Yes);
+  w.cmdPrint->click();
+  EXPECT_EQ(prints("screen-"), 1u);
+  EXPECT_EQ(prints("report-"), 1u);
+  const std::string png = home.Path() + "/report";
+  ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-f", "2", "-l", "2", "-singlefile",
+                                           QString::fromStdString(pdf), QString::fromStdString(png)}),
+            0);
+  QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(page.width(), page.height());  // landscape
+  page.save(QString::fromStdString(ScreenshotPath("printed-report-slide.png")));
 }
 
 TEST_F(LiveMonitorTest, PlacementPartlyOffTheScreenIsMovedInside) {
