@@ -245,7 +245,7 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   const bool logNewToShow = oAvg.index_->LogNameUnused(sLogFilename);
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
-      const std::vector<Icon*> partners = oAvg.index_->IconsNamed(icon->Name());
+      const std::vector<Icon*>& partners = oAvg.index_->IconsNamed(icon->Name());
       // A value is rounded for the pairing only when there is something to pair it with.
       if (std::none_of(partners.begin(), partners.end(), [](const Icon* i) { return i->Values().Count() > 0; })) continue;
       const int16_t digits = icon->DisplayDigits();

@@ -123,6 +123,14 @@ bool FixedTextIsItsSource(double y, int d) {
 
 }  // namespace
 
+bool Value::ShowsRoundingText() const {
+  if (currentValue_.Type() != VarType::Double || !roundMemo_ || roundMemoText_.empty() || roundMemoFormat_ != format_) {
+    return false;
+  }
+  const double v = currentValue_.ToDouble();
+  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 && FixedTextIsItsSource(v, format_);
+}
+
 std::string Value::DisplayText() const {
   switch (currentValue_.Type()) {
     case VarType::Empty: return "";
@@ -132,10 +140,7 @@ std::string Value::DisplayText() const {
       const double v = currentValue_.ToDouble();
       if (!std::isfinite(v)) return common::FormatDouble(v);
       // A value just rounded shows the text it was rounded through.
-      const bool memo = currentValue_.Type() == VarType::Double && roundMemo_ && !roundMemoText_.empty() &&
-                        roundMemoFormat_ == format_ && std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 &&
-                        FixedTextIsItsSource(v, format_);
-      std::string s = memo ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
+      std::string s = ShowsRoundingText() ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
       // The display pattern has no digit before the separator: 0.25 shows as .250.
       const bool negative = !s.empty() && s[0] == '-';
       const size_t intStart = negative ? 1 : 0;
@@ -326,9 +331,16 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
     if (avg.summCount_ >= avg.sampleSize_) return;
     if (logNewToShow ? !avg.logs_.empty() && avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
     avg.Unrounded();
-    const std::string text = DisplayText();
-    const std::optional<double> number = common::ParseNumber(text);
-    const double sample = number ? *number : Variant(text).ToDouble();
+    std::string text = DisplayText();
+    double sample;
+    if (format_ > 0 && ShowsRoundingText()) {
+      // The shown text is the rounding's text, at most without the 0 before the separator,
+      // so it reads back as the number the rounding read from it.
+      sample = roundMemoOut_;
+    } else {
+      const std::optional<double> number = common::ParseNumber(text);
+      sample = number ? *number : Variant(text).ToDouble();
+    }
     avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
     if (avg.link_.index) avg.link_.index->LogAdded(sLogFilename);
@@ -337,7 +349,7 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
       avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
     avg.logs_.push_back(sLogFilename);
-    avg.values_.push_back(text);
+    avg.values_.push_back(std::move(text));
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
       avg.minusTol_ = minusTol_;

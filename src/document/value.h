@@ -228,6 +228,9 @@ class Value {
   double roundMemoOut_ = 0;
   std::string roundMemoText_;  // the fixed text roundMemoOut_ was read back from, when it was
   IndexLink link_;
+
+  // Whether DisplayText shows roundMemoText_ (the current value is that rounding's result).
+  bool ShowsRoundingText() const;
 };
 
 // An icon's values, 1-based, in insertion order.
