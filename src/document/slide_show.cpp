@@ -243,6 +243,7 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   // values once and offering each to the values of the icons of oAvg with its icon's name gives
   // what pairing every slide and icon of both shows gives.
   const bool logNewToShow = oAvg.index_->LogNameUnused(sLogFilename);
+  const auto logName = std::make_shared<const std::string>(sLogFilename);
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
       const std::vector<Icon*>& partners = oAvg.index_->IconsNamed(icon->Name());
@@ -252,7 +253,7 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
       for (const auto& own : icon->Values()) {
         own->UpdateDigits(digits);
         for (Icon* partner : partners) {
-          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, sLogFilename, logNewToShow);
+          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, logName, logNewToShow);
         }
       }
     }

@@ -96,7 +96,7 @@ bool Value::OutOfTolerance() const { return IsOutOfToleranceState(tolerance_); }
 
 const std::string& Value::LogItem(int32_t index) const {
   if (index < 1 || index > LogCount()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.LogItem");
-  return logs_[static_cast<size_t>(index - 1)];
+  return *logs_[static_cast<size_t>(index - 1)];
 }
 
 const std::string& Value::ValueItem(int32_t index) const {
@@ -326,10 +326,16 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename) const 
 }
 
 void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool logNewToShow) const {
+  CollectSampleSet(avg, std::make_shared<const std::string>(sLogFilename), logNewToShow);
+}
+
+void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string>& logFilename,
+                             bool logNewToShow) const {
+  const std::string& sLogFilename = *logFilename;
   try {
     if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
-    if (logNewToShow ? !avg.logs_.empty() && avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
+    if (logNewToShow ? !avg.logs_.empty() && *avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
     avg.Unrounded();
     std::string text = DisplayText();
     double sample;
@@ -348,7 +354,7 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
       avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
       avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
-    avg.logs_.push_back(sLogFilename);
+    avg.logs_.push_back(logFilename);
     avg.values_.push_back(std::move(text));
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
@@ -373,7 +379,7 @@ void Value::CalculateAverage() {
 }
 
 bool Value::IsLogCol(const std::string& sLog) const {
-  return std::find(logs_.begin(), logs_.end(), sLog) != logs_.end();
+  return std::any_of(logs_.begin(), logs_.end(), [&](const auto& log) { return *log == sLog; });
 }
 
 std::string Value::VariantToTagged(const Variant& v) {
