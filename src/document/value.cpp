@@ -177,8 +177,11 @@ double Value::RoundedColumnNumber() {
     roundMemoText_.clear();
     roundMemoOut_ = in;
     if (std::isfinite(in)) {
-      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals));
-      if (auto r = common::ParseNumber(text)) {
+      bool readsBack = false;
+      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals), readsBack);
+      if (readsBack) {
+        roundMemoText_ = std::move(text);
+      } else if (auto r = common::ParseNumber(text)) {
         roundMemoOut_ = *r;
         roundMemoText_ = std::move(text);
       }
