@@ -127,6 +127,16 @@ size_t SkipBlanks(const char* base, size_t i, size_t n) {
   return i;
 }
 
+// Whether text is the lower-case word of letters, in any case (a letter's two cases differ in
+// bit 0x20 only, and no other byte reaches a letter by setting it).
+bool SameLetters(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if ((text[i] | 0x20) != word[i]) return false;
+  }
+  return true;
+}
+
 // Upper-cases a-z of a text of bytes below 0x80, eight at a time.
 void UpperAsciiInPlace(std::string& text) {
   char* p = text.data();
@@ -236,7 +246,7 @@ int BlockParser::GetToken() {
     }
     // No "=": an END line, a BLOCK line or a syntax error.
     const std::string_view line(base + textStart, e - textStart);
-    if (line.size() == 3 && common::EqualsNoCase(line, "END")) return TokenEndBlock;
+    if (line.size() == 3 && SameLetters(line, "end")) return TokenEndBlock;
     if (ParseBlock(line)) return TokenStartBlock;
     return Classify(line);
   }
@@ -272,7 +282,7 @@ bool BlockParser::ParseBlock(std::string_view line) {
   if (line.empty()) return false;
   const size_t space = line.find(' ');
   const std::string_view head = space == std::string_view::npos ? line : line.substr(0, space);
-  if (!common::EqualsNoCase(head, "BLOCK")) return false;
+  if (!SameLetters(head, "block")) return false;
   blockType_.clear();
   blockName_.clear();
   if (space == std::string_view::npos) return true;
