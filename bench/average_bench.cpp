@@ -62,9 +62,8 @@ struct World {
     history.Initialize({}, dir, "", max);
     for (int r = 0; r < kRuns; ++r) {
       auto show = RunShow(r);
-      history.HistoryLogs().Append(*show, "Part OK", static_cast<int16_t>(show->WorstTolerance()));
+      history.AppendRun(*show, "Part OK", static_cast<int16_t>(show->WorstTolerance()));
     }
-    history.SaveToFile();
   }
   ~World() {
     std::error_code ec;

@@ -94,9 +94,58 @@ static std::string FormatFixedLong(double value, int decimals) {
   return out;
 }
 
+// Most numbers shown are the nearest double to a decimal with at most `decimals` decimals
+// (measured and rounded values). When neighbouring doubles are far closer than a tenth of the
+// last decimal's step, the shortest text of such a number is that decimal (no other decimal with
+// as few digits lies within half a step of the double), so FormatFixed's general steps would
+// only pad it with zeros: this writes it from the scaled integer instead, or returns false.
+// The text reads back as the number itself, except -0 (read back as 0).
+static bool FormatFixedShort(double value, int decimals, std::string& text) {
+  if (decimals > 15) return false;
+  {
+    static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = kScale[decimals];
+    const double scaled = std::round(value * scale);
+    const double magnitude = std::fabs(value);
+    if (std::fabs(scaled) < 4e15 && scaled / scale == value &&
+        (std::nextafter(magnitude, INFINITY) - magnitude) * scale * 16 <= 1) {
+      uint64_t k = static_cast<uint64_t>(std::fabs(scaled));
+      uint64_t step = 1;
+      for (int i = 0; i < decimals; ++i) step *= 10;
+      char out[48];
+      char* p = out;
+      if (k != 0 && value < 0) *p++ = '-';
+      p = std::to_chars(p, out + sizeof out, k / step).ptr;
+      if (decimals > 0) {
+        *p++ = '.';
+        uint64_t frac = k % step;
+        for (int i = decimals - 1; i >= 0; --i) {
+          p[i] = static_cast<char>('0' + frac % 10);
+          frac /= 10;
+        }
+        p += decimals;
+      }
+      text.assign(out, p);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string FormatFixed(double value, int decimals) {
+  bool readsBack = false;
+  return FormatFixed(value, decimals, readsBack);
+}
+
+std::string FormatFixed(double value, int decimals, bool& readsBack) {
+  readsBack = false;
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) return FormatDouble(value);
+  if (std::string shortText; FormatFixedShort(value, decimals, shortText)) {
+    readsBack = !std::signbit(value) || value != 0;
+    return shortText;
+  }
   // The same steps as FormatFixedLong, on a buffer on the stack: this runs for every value
   // shown, rounded or averaged.
   char sci[64];

@@ -15,6 +15,9 @@ std::string FormatDouble(double value);
 std::string FormatSingle(float value);
 // A fixed number of decimals with "." ("0.0000" display formats), rounded half away from zero.
 std::string FormatFixed(double value, int decimals);
+// The same; readsBack tells when ParseNumber of the text is known to give value back bit for
+// bit without reading it (false says nothing).
+std::string FormatFixed(double value, int decimals, bool& readsBack);
 
 // Blanks around, an optional sign, digits with an optional "." and an optional exponent, or
 // "&H" followed by hexadecimal digits (a 32-bit two's complement integer). Nothing else.

@@ -109,7 +109,7 @@ void BindingIndex::Rebuild() {
         byAxis_[v->AxisLetter()].push_back(pos);
         byAxisFeature_[AxisFeatureKey(v->AxisLetter(), icon->FeatureName())].push_back(pos);
         unrounded_.push_back(pos);
-        for (const std::string& log : v->logs_) logNames_.insert(log);
+        for (const auto& log : v->logs_) logNames_.insert(*log);
       }
     }
   }
@@ -164,14 +164,13 @@ bool BindingIndex::LogNameUnused(const std::string& name) {
   return logNames_.find(name) == logNames_.end();
 }
 
-std::vector<Icon*> BindingIndex::IconsNamed(const std::string& name) {
+const std::vector<Icon*>& BindingIndex::IconsNamed(const std::string& name) {
   if (stale_) Rebuild();
-  std::vector<Icon*> icons;
+  namedIcons_.clear();
   auto it = iconsByName_.find(name);
-  if (it == iconsByName_.end()) return icons;
-  icons.reserve(it->second.size());
-  for (uint32_t pos : it->second) icons.push_back(icons_[pos]);
-  return icons;
+  if (it == iconsByName_.end()) return namedIcons_;
+  for (uint32_t pos : it->second) namedIcons_.push_back(icons_[pos]);
+  return namedIcons_;
 }
 
 void BindingIndex::RoundMarked(uint32_t end) {

@@ -52,7 +52,8 @@ class BindingIndex {
   // would (same order, same host reads, same state after a host error).
   void Offer(DimensionOffer& dimension);
   // The icons whose Name equals the name exactly, in the order of the show.
-  std::vector<Icon*> IconsNamed(const std::string& name);
+  // The list is reused: it holds until the next call.
+  const std::vector<Icon*>& IconsNamed(const std::string& name);
   // Whether no value of the show has the run file name in its log list.
   bool LogNameUnused(const std::string& name);
 
@@ -100,6 +101,7 @@ class BindingIndex {
   std::unordered_map<std::string, Positions> byAxis_;
   std::unordered_map<std::string, Positions> byAxisFeature_;
   std::unordered_map<std::string, Positions> iconsByName_;  // icon positions
+  std::vector<Icon*> namedIcons_;  // IconsNamed's answer
   Positions unrounded_;
   // Every run file name in a log list of a value of the show (it may also hold names of values
   // that have left), and the last one added, which is most often added again.

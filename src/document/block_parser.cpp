@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/automation_error.h"
 #include "common/paths.h"
@@ -108,6 +111,52 @@ size_t NextSpecial(const char* base, size_t i, size_t n) {
   return n;
 }
 
+// The first byte at or after i (before n) that is neither a space nor a tab, or n.
+size_t SkipBlanks(const char* base, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto blanks =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
+    if (blanks != 0xFFFFu) return i + static_cast<size_t>(std::countr_one(blanks));
+  }
+#endif
+  while (i < n && IsBlank(base[i])) ++i;
+  return i;
+}
+
+// Whether text is the lower-case word of letters, in any case (a letter's two cases differ in
+// bit 0x20 only, and no other byte reaches a letter by setting it).
+bool SameLetters(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if ((text[i] | 0x20) != word[i]) return false;
+  }
+  return true;
+}
+
+// Upper-cases a-z of a text of bytes below 0x80, eight at a time.
+void UpperAsciiInPlace(std::string& text) {
+  char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // Below 0x80 no byte carries into the next: the top bit says "at least a", resp. "above z".
+    const uint64_t atLeastA = word + kOnes * (0x80 - 'a');
+    const uint64_t aboveZ = word + kOnes * (0x80 - 'z' - 1);
+    const uint64_t lower = atLeastA & ~aboveZ & kHighs;
+    word -= lower >> 2;
+    std::memcpy(p + i, &word, 8);
+  }
+  for (; i < n; ++i) {
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+  }
+}
+
 }  // namespace
 
 int BlockParser::GetToken() {
@@ -119,17 +168,46 @@ int BlockParser::GetToken() {
     // One pass over the line where it lies in the file's bytes: its end (CR, CR LF or a lone
     // LF), its first "=", and whether it holds a tab or a byte that may need decoding.
     const size_t start = pos_;
-    size_t i = start;
-    while (i < n && IsBlank(base[i])) ++i;
+    size_t i = SkipBlanks(base, start, n);
     const size_t textStart = i;
     size_t equals = std::string_view::npos;
     uint8_t seen = 0;
-    while ((i = NextSpecial(base, i, n)) < n) {
-      const uint8_t k = kClasses.of[static_cast<unsigned char>(base[i])];
-      if (k == kLineEnd) break;
-      if (k == kEquals && equals == std::string_view::npos) equals = i;
-      seen |= k;
-      ++i;
+    bool atLineEnd = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, most lines in one step: the line end, the first "=" before it,
+    // and whether a tab or a byte above 0x7F comes before it.
+    {
+      const __m128i cr = _mm_set1_epi8('\r');
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i tab = _mm_set1_epi8('\t');
+      const __m128i eq = _mm_set1_epi8('=');
+      while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        const auto ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        const auto eqs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
+        const auto odd = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), v)));
+        const uint32_t before = ends != 0 ? (ends & (0u - ends)) - 1 : 0xFFFFu;
+        if (equals == std::string_view::npos && (eqs & before) != 0) {
+          equals = i + static_cast<size_t>(std::countr_zero(eqs & before));
+        }
+        if ((odd & before) != 0) seen |= kTab;
+        if (ends != 0) {
+          i += static_cast<size_t>(std::countr_zero(ends));
+          atLineEnd = true;
+          break;
+        }
+        i += 16;
+      }
+    }
+#endif
+    if (!atLineEnd) {
+      while ((i = NextSpecial(base, i, n)) < n) {
+        const uint8_t k = kClasses.of[static_cast<unsigned char>(base[i])];
+        if (k == kLineEnd) break;
+        if (k == kEquals && equals == std::string_view::npos) equals = i;
+        seen |= k;
+        ++i;
+      }
     }
     const size_t end = i;
     if (i < n) {
@@ -160,9 +238,7 @@ int BlockParser::GetToken() {
       size_t keyEnd = equals;
       while (keyEnd > textStart && base[keyEnd - 1] == ' ') --keyEnd;
       key_.assign(base + textStart, keyEnd - textStart);
-      for (char& c : key_) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
+      UpperAsciiInPlace(key_);
       size_t valueStart = equals + 1;
       while (valueStart < e && base[valueStart] == ' ') ++valueStart;
       value_.assign(base + valueStart, e - valueStart);
@@ -170,7 +246,7 @@ int BlockParser::GetToken() {
     }
     // No "=": an END line, a BLOCK line or a syntax error.
     const std::string_view line(base + textStart, e - textStart);
-    if (line.size() == 3 && common::EqualsNoCase(line, "END")) return TokenEndBlock;
+    if (line.size() == 3 && SameLetters(line, "end")) return TokenEndBlock;
     if (ParseBlock(line)) return TokenStartBlock;
     return Classify(line);
   }
@@ -206,7 +282,7 @@ bool BlockParser::ParseBlock(std::string_view line) {
   if (line.empty()) return false;
   const size_t space = line.find(' ');
   const std::string_view head = space == std::string_view::npos ? line : line.substr(0, space);
-  if (!common::EqualsNoCase(head, "BLOCK")) return false;
+  if (!SameLetters(head, "block")) return false;
   blockType_.clear();
   blockName_.clear();
   if (space == std::string_view::npos) return true;

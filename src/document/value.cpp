@@ -96,7 +96,7 @@ bool Value::OutOfTolerance() const { return IsOutOfToleranceState(tolerance_); }
 
 const std::string& Value::LogItem(int32_t index) const {
   if (index < 1 || index > LogCount()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.LogItem");
-  return logs_[static_cast<size_t>(index - 1)];
+  return *logs_[static_cast<size_t>(index - 1)];
 }
 
 const std::string& Value::ValueItem(int32_t index) const {
@@ -123,6 +123,14 @@ bool FixedTextIsItsSource(double y, int d) {
 
 }  // namespace
 
+bool Value::ShowsRoundingText() const {
+  if (currentValue_.Type() != VarType::Double || !roundMemo_ || roundMemoText_.empty() || roundMemoFormat_ != format_) {
+    return false;
+  }
+  const double v = currentValue_.ToDouble();
+  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 && FixedTextIsItsSource(v, format_);
+}
+
 std::string Value::DisplayText() const {
   switch (currentValue_.Type()) {
     case VarType::Empty: return "";
@@ -132,10 +140,7 @@ std::string Value::DisplayText() const {
       const double v = currentValue_.ToDouble();
       if (!std::isfinite(v)) return common::FormatDouble(v);
       // A value just rounded shows the text it was rounded through.
-      const bool memo = currentValue_.Type() == VarType::Double && roundMemo_ && !roundMemoText_.empty() &&
-                        roundMemoFormat_ == format_ && std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 &&
-                        FixedTextIsItsSource(v, format_);
-      std::string s = memo ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
+      std::string s = ShowsRoundingText() ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
       // The display pattern has no digit before the separator: 0.25 shows as .250.
       const bool negative = !s.empty() && s[0] == '-';
       const size_t intStart = negative ? 1 : 0;
@@ -172,8 +177,11 @@ double Value::RoundedColumnNumber() {
     roundMemoText_.clear();
     roundMemoOut_ = in;
     if (std::isfinite(in)) {
-      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals));
-      if (auto r = common::ParseNumber(text)) {
+      bool readsBack = false;
+      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals), readsBack);
+      if (readsBack) {
+        roundMemoText_ = std::move(text);
+      } else if (auto r = common::ParseNumber(text)) {
         roundMemoOut_ = *r;
         roundMemoText_ = std::move(text);
       }
@@ -321,14 +329,27 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename) const 
 }
 
 void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool logNewToShow) const {
+  CollectSampleSet(avg, std::make_shared<const std::string>(sLogFilename), logNewToShow);
+}
+
+void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string>& logFilename,
+                             bool logNewToShow) const {
+  const std::string& sLogFilename = *logFilename;
   try {
     if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
-    if (logNewToShow ? !avg.logs_.empty() && avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
+    if (logNewToShow ? !avg.logs_.empty() && *avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
     avg.Unrounded();
-    const std::string text = DisplayText();
-    const std::optional<double> number = common::ParseNumber(text);
-    const double sample = number ? *number : Variant(text).ToDouble();
+    std::string text = DisplayText();
+    double sample;
+    if (format_ > 0 && ShowsRoundingText()) {
+      // The shown text is the rounding's text, at most without the 0 before the separator,
+      // so it reads back as the number the rounding read from it.
+      sample = roundMemoOut_;
+    } else {
+      const std::optional<double> number = common::ParseNumber(text);
+      sample = number ? *number : Variant(text).ToDouble();
+    }
     avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
     if (avg.link_.index) avg.link_.index->LogAdded(sLogFilename);
@@ -336,8 +357,8 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
       avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
       avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
-    avg.logs_.push_back(sLogFilename);
-    avg.values_.push_back(text);
+    avg.logs_.push_back(logFilename);
+    avg.values_.push_back(std::move(text));
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
       avg.minusTol_ = minusTol_;
@@ -361,7 +382,7 @@ void Value::CalculateAverage() {
 }
 
 bool Value::IsLogCol(const std::string& sLog) const {
-  return std::find(logs_.begin(), logs_.end(), sLog) != logs_.end();
+  return std::any_of(logs_.begin(), logs_.end(), [&](const auto& log) { return *log == sLog; });
 }
 
 std::string Value::VariantToTagged(const Variant& v) {

@@ -161,11 +161,13 @@ class Value {
   // The same for a show that knows sLogFilename was never logged by any of its values before
   // this run's pairing began: then it can be in objAvg's log list only as its last entry.
   void CollectSampleSet(Value& objAvg, const std::string& sLogFilename, bool logNewToShow) const;
+  // The same with the file name shared by the log lists of all values that take this run.
+  void CollectSampleSet(Value& objAvg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
   void CalculateAverage();
   bool IsLogCol(const std::string& sLog) const;
   void AddLog(std::string fileName) {
     if (link_.index) link_.index->LogAdded(fileName);
-    logs_.push_back(std::move(fileName));
+    logs_.push_back(std::make_shared<const std::string>(std::move(fileName)));
   }
   void AddValue(std::string sValue) { values_.push_back(std::move(sValue)); }
 
@@ -220,7 +222,8 @@ class Value {
   int16_t sampleSize_ = 0;
   int16_t summCount_ = 0;
   int16_t binaryVersion_ = 0;
-  std::vector<std::string> logs_;
+  // The run file names; one run's name is shared by every value that took the run.
+  std::vector<std::shared_ptr<const std::string>> logs_;
   std::vector<std::string> values_;
   bool roundMemo_ = false;
   int16_t roundMemoFormat_ = 0;
@@ -228,6 +231,9 @@ class Value {
   double roundMemoOut_ = 0;
   std::string roundMemoText_;  // the fixed text roundMemoOut_ was read back from, when it was
   IndexLink link_;
+
+  // Whether DisplayText shows roundMemoText_ (the current value is that rounding's result).
+  bool ShowsRoundingText() const;
 };
 
 // An icon's values, 1-based, in insertion order.
