@@ -22,10 +22,14 @@ install(FILES ${desktop}/org.zephra.Console.metainfo.xml DESTINATION ${CMAKE_INS
 install(FILES ${desktop}/zephra-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME zephra.xml)
 
-# File managers run the thumbnailer without the user's PATH, so it names the installed tool by
-# its full path; the path is known only at install time (the prefix may be given then).
+# The thumbnailer draws the first slide with `zephra doc render` and scales it to the size asked
+# for. File managers run it without the user's PATH, so the entry names it by its full path,
+# known only at install time (the prefix may be given then); the script finds the tool
+# relative to itself.
+install(PROGRAMS ${desktop}/zephra-thumbnailer DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zephra)
 install(CODE "
   set(ZEPHRA_INSTALL_FULL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(ZEPHRA_INSTALL_FULL_LIBEXECDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}\")
   configure_file(${desktop}/zephra.thumbnailer.in
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/thumbnailers/zephra.thumbnailer\"
                  @ONLY)

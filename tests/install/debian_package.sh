@@ -36,8 +36,10 @@ for f in /usr/bin/zephra /usr/bin/zephra-shell /usr/bin/zephra-editor /usr/bin/z
          /usr/share/metainfo/org.zephra.Console.metainfo.xml; do
   case $f in *.gz) [ -e "$f" ] || [ -e "${f%.gz}" ] ;; *) [ -e "$f" ] ;; esac || { echo "FAIL: the package did not install $f" >&2; exit 1; }
 done
-grep -q '^Exec=/usr/bin/zephra doc render' /usr/share/thumbnailers/zephra.thumbnailer \
-  || { echo "FAIL: the packaged thumbnailer does not run /usr/bin/zephra" >&2; exit 1; }
+grep -q '^Exec=/usr/libexec/zephra/zephra-thumbnailer %i %o %s$' /usr/share/thumbnailers/zephra.thumbnailer \
+  || { echo "FAIL: the packaged thumbnailer entry does not run /usr/libexec/zephra/zephra-thumbnailer" >&2; exit 1; }
+ZEPHRA_HOME="$tmp/home" /usr/libexec/zephra/zephra-thumbnailer /usr/share/zephra/samples/shaft.zep "$tmp/thumb.png" 64 >/dev/null
+[ -s "$tmp/thumb.png" ] || { echo "FAIL: the packaged thumbnailer wrote no preview" >&2; exit 1; }
 msg=$(env -i HOME="$tmp" ZEPHRA_HOME="$tmp/home" /usr/bin/zephra msg --lang 1031 30145)
 [ "$msg" = "Diashow-Monitor" ] || { echo "FAIL: the installed tool printed '$msg'" >&2; exit 1; }
 

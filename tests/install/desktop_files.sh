@@ -41,20 +41,23 @@ bracket.exp application/x-zephra-export
 archive-without-extension application/x-zephra-export
 TYPES
 for type in application/x-zephra-show application/x-zephra-show-binary; do
-  PATH=$prefix/bin:$PATH gio mime "$type" | grep -q 'zephra-editor.desktop' || fail "the editor is not offered for $type"
+  offered=$(PATH=$prefix/bin:$PATH gio mime "$type")
+  grep -q 'zephra-editor.desktop' <<<"$offered" || fail "the editor is not offered for $type"
 done
 
-# The thumbnailer's command line as a file manager expands it.
+# The thumbnailer's command line as a file manager expands it: the whole first slide, scaled.
 thumbnailer=$share/thumbnailers/zephra.thumbnailer
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
-[[ "$exec_line" == "$prefix/bin/zephra "* ]] || fail "the thumbnailer runs '$exec_line'"
+[[ "$exec_line" == "$prefix/libexec/zephra/zephra-thumbnailer "* ]] || fail "the thumbnailer runs '$exec_line'"
+grep -qx "TryExec=$zephra" "$thumbnailer" || fail "the thumbnailer's TryExec is not $zephra"
 for input in bracket-a.zep show.zpx; do
   cmd=${exec_line//%i/$tmp/files/$input}
   cmd=${cmd//%o/$tmp/thumb.png}
   cmd=${cmd//%s/128}
   rm -f "$tmp/thumb.png"
   env -u DISPLAY ZEPHRA_HOME=$tmp/home $cmd
-  [ "$(head -c 4 "$tmp/thumb.png" | tail -c 3)" = "PNG" ] || fail "no thumbnail of $input"
+  info=$(ZEPHRA_HOME=$tmp/home "$zephra" picture info "$tmp/thumb.png" | tr '\n' ' ')
+  [ "$info" = "kind: bitmap format: png width: 128 height: 83 " ] || fail "thumbnail of $input: $info"
 done
 
 # Every manual page renders without warnings, under its own name, with the program's options.
