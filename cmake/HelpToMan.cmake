@@ -22,8 +22,10 @@ function(escape_roff out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Keeps the text's indentation: only blank lines before it and white space after it go.
 function(verbatim out text)
-  string(STRIP "${text}" text)
+  string(REGEX REPLACE "^\n+" "" text "${text}")
+  string(REGEX REPLACE "[ \n]+$" "" text "${text}")
   escape_roff(text "${text}")
   set(${out} ".nf\n${text}\n.fi\n" PARENT_SCOPE)
 endfunction()
