@@ -35,7 +35,8 @@ install(CODE "
                  @ONLY)
 ")
 
-# Manual pages written from each program's --help at build time.
+# Manual pages written from each program's --help at build time, installed compressed as the
+# distribution keeps them.
 set(man_dir ${CMAKE_BINARY_DIR}/man)
 set(ZEPHRA_SUMMARY_zephra "command-line tool of the Zephra measuring suite")
 set(ZEPHRA_SUMMARY_zephra-shell "operator shell of the Zephra measuring suite")
@@ -48,16 +49,17 @@ foreach(program IN LISTS ZEPHRA_PROGRAMS)
     set(sub ON)
   endif()
   add_custom_command(
-    OUTPUT ${man_dir}/${program}.1
+    OUTPUT ${man_dir}/${program}.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
             "-DSUMMARY=${ZEPHRA_SUMMARY_${program}}" -DVERSION=${PROJECT_VERSION}
             -DSUBCOMMANDS=${sub} -DOUT=${man_dir}/${program}.1
             -P ${CMAKE_SOURCE_DIR}/cmake/HelpToMan.cmake
+    COMMAND gzip -9nf ${man_dir}/${program}.1
     DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/HelpToMan.cmake
     COMMENT "Writing the manual page of ${program}"
     VERBATIM)
-  list(APPEND man_pages ${man_dir}/${program}.1)
+  list(APPEND man_pages ${man_dir}/${program}.1.gz)
 endforeach()
 add_custom_target(man ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

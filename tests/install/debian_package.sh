@@ -32,9 +32,9 @@ apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "./$(b
 
 for f in /usr/bin/zephra /usr/bin/zephra-shell /usr/bin/zephra-editor /usr/bin/zephra-manager \
          /usr/share/zephra/lang/ENU30000.txt /usr/share/applications/zephra-editor.desktop \
-         /usr/share/mime/packages/zephra.xml /usr/share/man/man1/zephra.1.gz /usr/share/man/man1/zephra-shell.1 \
+         /usr/share/mime/packages/zephra.xml /usr/share/man/man1/zephra.1.gz /usr/share/man/man1/zephra-shell.1.gz \
          /usr/share/metainfo/org.zephra.Console.metainfo.xml; do
-  case $f in *.gz) [ -e "$f" ] || [ -e "${f%.gz}" ] ;; *) [ -e "$f" ] ;; esac || { echo "FAIL: the package did not install $f" >&2; exit 1; }
+  [ -e "$f" ] || { echo "FAIL: the package did not install $f" >&2; exit 1; }
 done
 grep -q '^Exec=/usr/libexec/zephra/zephra-thumbnailer %i %o %s$' /usr/share/thumbnailers/zephra.thumbnailer \
   || { echo "FAIL: the packaged thumbnailer entry does not run /usr/libexec/zephra/zephra-thumbnailer" >&2; exit 1; }

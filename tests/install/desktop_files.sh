@@ -62,7 +62,7 @@ done
 
 # Every manual page renders without warnings, under its own name, with the program's options.
 while read -r page needle; do
-  file=$share/man/man1/$page.1
+  file=$share/man/man1/$page.1.gz
   out=$(MANWIDTH=80 man -l --warnings "$file" 2>"$tmp/man.err")
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err" >&2; fail "man -l $page.1 warned"; }
   grep -q "^NAME" <<<"$out" || fail "$page.1 has no NAME"

@@ -42,7 +42,8 @@ test -s "$tmp/demo/06-report.png"
 echo "the suite ran from $prefix alone"
 SCRIPT
 
-if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+mkdir "$tmp/probe"
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private mount -t tmpfs none "$tmp/probe" 2>/dev/null; then
   env -i HIDE=1 unshare --mount --propagation private bash "$tmp/run.sh"
 else
   echo "note: no private mount namespace here; the source and build trees stay visible, the" \
