@@ -107,7 +107,9 @@ TEST_F(ToolHistoryStats, TheTableAndItsCsvAgreeWithTheExportedValues) {
     for (double v : values) squares += (v - mean) * (v - mean);
     EXPECT_NEAR(Number(row[2]), mean, 1e-9);
     EXPECT_NEAR(Number(text[2]), mean, 1e-6 * std::max(1.0, std::fabs(mean)));
-    if (values.size() > 1) EXPECT_NEAR(Number(row[3]), std::sqrt(squares / (values.size() - 1)), 1e-9);
+    if (values.size() > 1) {
+      EXPECT_NEAR(Number(row[3]), std::sqrt(squares / (values.size() - 1)), 1e-9);
+    }
   }
   EXPECT_TRUE(someMissing) << "both sides' characteristics should be missing from some runs";
 }
