@@ -4,9 +4,10 @@ SAN_DIR       ?= build-san
 BENCH_DIR     ?= build-bench
 BUILD_TYPE    ?= RelWithDebInfo
 JOBS          ?= $(shell nproc)
+PREFIX        ?= /usr/local
 CMAKE_FLAGS   ?=
 
-.PHONY: all deps build test test-core test-san run bench clean
+.PHONY: all deps build test test-core test-san run bench clean install package
 
 all: build
 
@@ -28,6 +29,14 @@ test-san: deps
 	cmake -S . -B $(SAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHRA_CORE_ONLY=ON -DZEPHRA_SANITIZE=ON
 	cmake --build $(SAN_DIR) -j $(JOBS)
 	cd $(SAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The programs, resources, launchers, file types and manual pages under PREFIX (DESTDIR honoured).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, written into the build folder: zephra_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)

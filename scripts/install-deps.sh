@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
   poppler-utils
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base dpkg-dev
 )
 
 missing=()

@@ -28,7 +28,11 @@ using common::Variant;
 namespace {
 
 int Usage(FILE* out, int code) {
-  std::fputs("usage: zephra-editor [SHOW] [--program PRG]\n"
+  std::fputs("usage: zephra-editor [SHOW] [--program PRG]\n\n"
+             "Starts the slide-show editor on the data home ($ZEPHRA_HOME) with the measuring host:\n"
+             "slides of pictures, texts and value boxes bound to a part program's dimensions, saved\n"
+             "in the text (.zep) or binary (.zpx) form. A second start brings the running editor to\n"
+             "the front.\n\n"
              "  SHOW           slide-show file to edit (created with one slide when missing)\n"
              "  --program PRG  part program whose dimensions the dimension window lists\n",
              out);
