@@ -123,7 +123,7 @@ void FormKeypad::Key(const QString& key) {
   } else if (key == "cmdPeriod") {
     text_ += '.';
   } else if (key == "cmdEnter") {
-    if (text_.empty()) text_ = "0";
+    if (text_.empty()) text_.assign(1, '0');
     ShowNumber();
     accept();
     return;
