@@ -64,15 +64,19 @@ void CZEPEditor::Display(const std::string& PPName, const std::string& WorkingFi
   if (!initialized_ || !form_) return;
   form_->SetPPName(PPName);
   form_->SetWorkingFile(WorkingFile);
+  ApplyHostLanguage(HostApplication());
+  form_->Invoke();
+}
+
+void ApplyHostLanguage(const std::shared_ptr<common::Dispatch>& host) {
   int32_t language = common::kLanguageEnglish;
   try {
-    if (auto app = HostApplication()) language = app->Get(common::host::app::LanguageId).ToLong();
+    if (host) language = host->Get(common::host::app::LanguageId).ToLong();
   } catch (const common::AutomationError&) {
     language = common::kLanguageEnglish;
   }
   common::SetLanguage(language);
-  common::SelectHelpFile(language, "zeped");
-  form_->Invoke();
+  common::SelectHelpFile(language, common::HelpPrefix(common::ProgramKind::Editor));
 }
 
 void RegisterEditorComponents(bool writeClassHive) {

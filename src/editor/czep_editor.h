@@ -36,5 +36,8 @@ class CZEPEditor : public common::DispatchObject<CZEPEditor> {
 // Registers the editor's components ("VRDEditor.CZEPEditor" and "VRDEditor.CIconFormat"). Every
 // object created shares the one editor window of the process.
 void RegisterEditorComponents(bool writeClassHive = true);
+// Takes the host's language for the editor's messages and help (English when the host cannot
+// say).
+void ApplyHostLanguage(const std::shared_ptr<common::Dispatch>& host);
 
 }  // namespace zephra::editor

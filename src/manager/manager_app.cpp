@@ -235,20 +235,7 @@ void ShutDown() {
   m.running = false;
   // The settings object lives for the whole run; a fresh start reads the settings again.
   ZEPRegistry::Instance() = ZEPRegistry();
-  m.editor.reset();
-  if (m.host) {
-    CloseActivePartProgram();
-    try {
-      m.host->Put(h::app::Visible, Variant(true));
-    } catch (const std::exception&) {
-    }
-    try {
-      m.host->Put(h::app::QuitPending, Variant(true));
-    } catch (const std::exception&) {
-    }
-  }
-  m.partPrograms.reset();
-  m.host.reset();
+  ReleaseEditorAndHost([](const std::string&) {});
 #ifdef ZEPHRA_HAVE_EDITOR
   // The editor's server runs in this process and keeps the host for the process; it ends with
   // the manager, so its hold goes too (a fresh start gives it the new host again).

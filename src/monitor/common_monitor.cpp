@@ -773,10 +773,17 @@ void CommonMonitor::BrowseHistory() {
   }
 }
 
+// A logged run's file is Hst<ID>.Log in its history's own folder, wherever the index says it was
+// written; the logs the window offers are always those of the current history.
+std::string CommonMonitor::RunFileOf(const document::ZEPHistoryLog& log) const {
+  const auto& history = live_.CurrentHistory();
+  return history ? log.RunFile(history->Directory()) : log.Filename();
+}
+
 void CommonMonitor::ShowLog(std::shared_ptr<document::ZEPHistoryLog> log) {
   SetVisible(true);
   auto show = std::make_unique<document::SlideShow>(document::kMonitorMessages);
-  show->LoadFromFile(log->Filename());
+  show->LoadFromFile(RunFileOf(*log));
   show->MoveNext();
   logShow_ = std::move(show);
   selectedLog_ = std::move(log);
@@ -880,7 +887,7 @@ void CommonMonitor::PrintRunReport(const document::ZEPHistoryLog& log) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     document::SlideShow show(document::kMonitorMessages);
-    show.LoadFromFile(log.Filename());
+    show.LoadFromFile(RunFileOf(log));
     report::RunReportHeading heading;
     if (live_.CurrentHistory()) heading.part = live_.CurrentHistory()->Title();
     heading.timestamp = log.Timestamp();

@@ -165,6 +165,7 @@ class CommonMonitor : public LiveRunObserver {
   // The last thing printed went here (a PDF path or a printer's name).
   const std::string& LastPrintTarget() const { return lastPrint_; }
   // Shows a logged run in the history-log view (the History command's last step).
+  std::string RunFileOf(const document::ZEPHistoryLog& log) const;
   void ShowLog(std::shared_ptr<document::ZEPHistoryLog> log);
   // Prints the screen as the Print command does; the error box on failure.
   void PrintScreen();

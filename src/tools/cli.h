@@ -50,6 +50,9 @@ struct UsageError : std::runtime_error {
 // The value of a whole-number option: fallback when it was not given; a usage error naming the
 // option when it is not written as a whole number (digits, an optional leading minus) or lies
 // outside least..most, with the range said.
+// The largest seed the host takes: every whole number a double holds exactly.
+inline constexpr int64_t kLargestSeed = 9007199254740992;
+
 int64_t WholeNumberOption(const std::optional<std::string>& text, const std::string& name, int64_t fallback,
                           int64_t least, int64_t most);
 // A usage error naming the first argument before a lone "--" that looks like an option

@@ -86,8 +86,7 @@ int RunHost(Arguments& args) {
   const auto runs = static_cast<int32_t>(WholeNumberOption(runsText, "--runs", 1, 0, INT32_MAX));
   const auto pace = static_cast<int32_t>(WholeNumberOption(paceText, "--pace-ms", 0, 0, INT32_MAX));
   const auto abortAfter = static_cast<int32_t>(WholeNumberOption(abortText, "--abort-after", -1, 0, INT32_MAX));
-  // Every whole number a double holds exactly.
-  const int64_t seed = WholeNumberOption(seedText, "--seed", 0, 0, 9007199254740992);
+  const int64_t seed = WholeNumberOption(seedText, "--seed", 0, 0, kLargestSeed);
 
   EnsureCoreApplication();
 

@@ -113,8 +113,7 @@ int RunMonitor(Arguments& args) {
   if (args.size() != 1) throw UsageError("monitor takes one PROGRAM");
   const auto runs = static_cast<int32_t>(WholeNumberOption(runsOption, "--runs", 1, 0, INT32_MAX));
   const auto pace = static_cast<int32_t>(WholeNumberOption(paceOption, "--pace-ms", 0, 0, INT32_MAX));
-  // Every whole number a double holds exactly.
-  const int64_t seed = WholeNumberOption(seedOption, "--seed", 0, 0, 9007199254740992);
+  const int64_t seed = WholeNumberOption(seedOption, "--seed", 0, 0, kLargestSeed);
 
   std::string show;
   if (showOption) {

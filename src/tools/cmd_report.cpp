@@ -26,9 +26,7 @@ report::RunReportHeading HeadingFromHistory(const std::string& runFile) {
   if (!history.Initialize({}, file.parent_path().empty() ? "." : file.parent_path().string(), "", max)) return heading;
   for (const auto& log : history.HistoryLogs()) {
     std::error_code ec;
-    std::filesystem::path listed(log->Filename());
-    if (listed.is_relative()) listed = std::filesystem::path(history.Directory()) / listed;
-    if (std::filesystem::equivalent(listed, file, ec)) {
+    if (std::filesystem::equivalent(log->RunFile(history.Directory()), file, ec)) {
       heading.timestamp = log->Timestamp();
       break;
     }

@@ -37,8 +37,6 @@ using common::Dispatch;
 using common::Variant;
 namespace h = common::host;
 
-// The largest seed the host takes: every whole number a double holds exactly.
-constexpr int64_t kLargestSeed = 9007199254740992;
 constexpr int32_t kMsgSwitchTargetMissing = 30903;  // %0% the show's name
 
 std::string UserSetting(const char* name) {

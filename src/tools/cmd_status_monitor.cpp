@@ -35,18 +35,6 @@ namespace h = common::host;
 
 inline constexpr const char* kStatusKey = "USER_ZEP\\ShowMonitor1";
 
-int32_t WholeNumber(const std::optional<std::string>& text, const char* name, int32_t fallback, int32_t least) {
-  if (!text) return fallback;
-  int32_t n = 0;
-  try {
-    n = Variant(*text).ToLong();
-  } catch (const AutomationError&) {
-    throw UsageError(std::string(name) + " needs a whole number");
-  }
-  if (n < least) throw UsageError(std::string(name) + " must be at least " + std::to_string(least));
-  return n;
-}
-
 bool SavePicture(QWidget* w, const std::string& path) {
   if (!w) return false;
   QApplication::processEvents();
@@ -78,10 +66,11 @@ int RunStatusMonitor(Arguments& args) {
   const auto shotOption = TakeOption(args, "--screenshot");
   const auto abortOption = TakeOption(args, "--abort-run");
   const bool clear = TakeFlag(args, "--clear-errors");
+  RefuseUnknownOptions(args);
   if (args.size() != 1) throw UsageError("status-monitor takes one PROGRAM");
-  const int32_t runs = WholeNumber(runsOption, "--runs", 1, 0);
-  const int32_t pace = WholeNumber(paceOption, "--pace-ms", 0, 0);
-  const int32_t abortRun = WholeNumber(abortOption, "--abort-run", 0, 1);
+  const auto runs = static_cast<int32_t>(WholeNumberOption(runsOption, "--runs", 1, 0, INT32_MAX));
+  const auto pace = static_cast<int32_t>(WholeNumberOption(paceOption, "--pace-ms", 0, 0, INT32_MAX));
+  const auto abortRun = static_cast<int32_t>(WholeNumberOption(abortOption, "--abort-run", 0, 1, INT32_MAX));
 
   std::string shots;
   if (shotOption) {

@@ -99,13 +99,7 @@ int main(int argc, char** argv) {
       editor::ReportError(e);
     }
   } else {
-    int32_t language = common::kLanguageEnglish;
-    try {
-      language = host->Get(common::host::app::LanguageId).ToLong();
-    } catch (const common::AutomationError&) {
-    }
-    common::SetLanguage(language);
-    common::SelectHelpFile(language, "zeped");
+    editor::ApplyHostLanguage(host);
     window->SetPPName(program);
     window->show();
     if (!program.empty()) window->ViewDimBox();

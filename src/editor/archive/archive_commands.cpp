@@ -74,11 +74,8 @@ void CheckArchivePaths(const ArchiveListing& listing, const std::string& archive
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
+// The same name, also for files not made yet, or one existing file reached two ways.
+bool SameFile(const std::string& a, const std::string& b) { return a == b || common::SameFile(a, b); }
 
 }  // namespace
 

@@ -239,7 +239,14 @@ void FormDirectories::PrinterSetup() {
       initial.orientation = ToInt(prtOrientation_, initial.orientation);
     }
     QGuiApplication::restoreOverrideCursor();
-    const auto chosen = common::CurrentPrompts().ChoosePrinter(initial);
+    std::optional<common::PrinterChoice> chosen;
+    try {
+      chosen = common::CurrentPrompts().ChoosePrinter(initial);
+    } catch (...) {
+      // The wait cursor is off during the dialog; put it back for the handler below to remove.
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      throw;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (chosen) {
       prtDevice_ = chosen->device;
