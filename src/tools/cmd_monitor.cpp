@@ -14,21 +14,19 @@
 #include <optional>
 
 #include "cli.h"
+#include "stand_in.h"
 #include "common/component_registry.h"
 #include "common/default_settings.h"
 #include "common/dispatch.h"
 #include "common/event_def.h"
 #include "common/host_interface.h"
-#include "common/host_startup.h"
 #include "common/paths.h"
-#include "common/reg_entry.h"
 #include "common/text.h"
 #include "document/history.h"
 #include "document/icon_format.h"
 #include "document/slide_show.h"
 #include "graphics/graphics_components.h"
 #include "gui_app.h"
-#include "hostsim/host_registration.h"
 #include "monitor/monitor.h"
 #include "report/report_monitor.h"
 #include "report/windows/frm_main.h"
@@ -94,12 +92,6 @@ class RecordingContext : public common::DispatchObject<RecordingContext> {
   std::shared_ptr<Dispatch> program;
 };
 
-bool SavePicture(QWidget* w, const std::string& path) {
-  if (!w) return false;
-  QApplication::processEvents();
-  return w->grab().save(QString::fromStdString(path), "PNG");
-}
-
 int RunMonitor(Arguments& args) {
   ApplyLanguageOption(args);
   const auto showOption = TakeOption(args, "--slideshow");
@@ -132,19 +124,7 @@ int RunMonitor(Arguments& args) {
   }
   std::shared_ptr<document::ZEPHistory> history;
   if (historyOption) {
-    int16_t max = document::kDefaultHistoryMax;
-    try {
-      common::RegEntry reg;
-      if (reg.TestKey(common::kUserKey)) {
-        reg.OpenKey(common::kUserKey);
-        max = document::HistoryMaximumSetting(reg.GetString("HistoryMaxParts"));
-      }
-    } catch (const AutomationError&) {
-    }
-    if (max <= 0) max = document::kDefaultHistoryMax;
-    const std::string folder = std::filesystem::absolute(*historyOption).lexically_normal().string();
-    history = std::make_shared<document::ZEPHistory>();
-    if (!history->Initialize({}, folder, "", max)) throw *history->LastError();
+    history = OpenHistoryFolder(*historyOption);
   }
 
   EnsureGuiApplication(true);
@@ -153,22 +133,9 @@ int RunMonitor(Arguments& args) {
   monitor::RegisterMonitorComponent();
   report::RegisterReportComponent();
 
-  std::string machine;
-  try {
-    common::RegEntry reg;
-    if (reg.TestKey(common::kUserKey)) {
-      reg.OpenKey(common::kUserKey);
-      machine = reg.GetString("VRDMachine");
-    }
-  } catch (const AutomationError&) {
-  }
-  if (machine.empty()) machine = h::kOfflineMachine;
-  hostsim::RegisterHost();
-  common::EnsureHostStartupOptions(machine);
-  auto host = common::CreateObject(h::kProgId);
-  host->PutByName("ExecutionDelay", Variant(pace));
-  auto programs = host->Get(h::app::PartPrograms).ToObject();
-  auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
+  const OpenedProgram opened = OpenOnStandIn(args[0], pace);
+  const auto& host = opened.host;
+  const auto& program = opened.program;
   if (seedOption) program->PutByName("Seed", Variant(static_cast<double>(seed)));
 
   auto context = std::make_shared<RecordingContext>();

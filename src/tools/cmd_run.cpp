@@ -5,14 +5,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <climits>
 
 #include "cli.h"
-#include "common/host_startup.h"
+#include "stand_in.h"
 #include "gui_app.h"
 #include "common/component_registry.h"
 #include "common/default_settings.h"
@@ -22,9 +21,7 @@
 #include "common/prompts.h"
 #include "common/string_res.h"
 #include "common/text.h"
-#include "common/reg_entry.h"
 #include "document/history.h"
-#include "hostsim/host_registration.h"
 #include "monitor/live/live_run.h"
 #include "report/lines/report_lines.h"
 
@@ -38,13 +35,6 @@ using common::Variant;
 namespace h = common::host;
 
 constexpr int32_t kMsgSwitchTargetMissing = 30903;  // %0% the show's name
-
-std::string UserSetting(const char* name) {
-  common::RegEntry reg;
-  if (!reg.TestKey(common::kUserKey)) return "";
-  reg.OpenKey(common::kUserKey);
-  return reg.GetString(name);
-}
 
 // The name a ZEP_SLIDESHOW assignment switches to ("LN|name"), when the command is one.
 std::optional<std::string> SwitchName(Dispatch& command) {
@@ -135,30 +125,14 @@ int RunRun(Arguments& args) {
   monitor::LiveRun live(&printer);
 
   if (historyOption) {
-    int16_t max = static_cast<int16_t>(maxRuns);
-    if (max == 0) {
-      max = document::HistoryMaximumSetting(UserSetting("HistoryMaxParts"));
-      if (max <= 0) max = document::kDefaultHistoryMax;
-    }
-    // The index names each run file by its full path, so a folder given relative to the
-    // current one is made absolute first.
-    const std::string folder = std::filesystem::absolute(*historyOption).lexically_normal().string();
-    auto history = std::make_shared<document::ZEPHistory>();
-    if (!history->Initialize({}, folder, "", max)) throw *history->LastError();
-    live.UseHistory(history);
+    live.UseHistory(OpenHistoryFolder(*historyOption, static_cast<int16_t>(maxRuns)));
   }
 
   EnsureCoreApplication();
 
-  std::string machine = UserSetting("VRDMachine");
-  if (machine.empty()) machine = h::kOfflineMachine;
-  hostsim::RegisterHost();
-  // Off-line, the host finds its start-up option file in its folder when it starts.
-  common::EnsureHostStartupOptions(machine);
-  auto host = common::CreateObject(h::kProgId);
-  host->PutByName("ExecutionDelay", Variant(pace));
-  auto programs = host->Get(h::app::PartPrograms).ToObject();
-  auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
+  const OpenedProgram opened = OpenOnStandIn(args[0], pace);
+  const auto& host = opened.host;
+  const auto& program = opened.program;
   if (seedOption) program->PutByName("Seed", Variant(static_cast<double>(seed)));
   live.SetPartProgram(program);
 

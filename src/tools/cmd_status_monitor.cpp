@@ -11,15 +11,13 @@
 #include <optional>
 
 #include "cli.h"
+#include "stand_in.h"
 #include "common/component_registry.h"
 #include "common/dispatch.h"
 #include "common/host_interface.h"
-#include "common/host_startup.h"
 #include "common/paths.h"
-#include "common/reg_entry.h"
 #include "common/default_settings.h"
 #include "gui_app.h"
-#include "hostsim/host_registration.h"
 #include "hostsim/monitor_context.h"
 #include "monitor/status/frm_status_monitor.h"
 #include "monitor/status/status_monitor.h"
@@ -34,12 +32,6 @@ using common::Variant;
 namespace h = common::host;
 
 inline constexpr const char* kStatusKey = "USER_ZEP\\ShowMonitor1";
-
-bool SavePicture(QWidget* w, const std::string& path) {
-  if (!w) return false;
-  QApplication::processEvents();
-  return w->grab().save(QString::fromStdString(path), "PNG");
-}
 
 std::string Line(const Variant& data) {
   std::string line;
@@ -84,22 +76,10 @@ int RunStatusMonitor(Arguments& args) {
   monitor::RegisterStatusMonitorComponent();
   hostsim::RegisterMonitorContext();
 
-  std::string machine;
-  try {
-    common::RegEntry reg;
-    if (reg.TestKey(common::kUserKey)) {
-      reg.OpenKey(common::kUserKey);
-      machine = reg.GetString("VRDMachine");
-    }
-  } catch (const AutomationError&) {
-  }
-  if (machine.empty()) machine = h::kOfflineMachine;
-  hostsim::RegisterHost();
-  common::EnsureHostStartupOptions(machine);
-  auto host = common::CreateObject(h::kProgId);
-  host->PutByName("ExecutionDelay", Variant(pace));
-  auto programs = host->Get(h::app::PartPrograms).ToObject();
-  auto program = programs->Call(h::programs::Open, {Variant(args[0]), Variant(machine)}).ToObject();
+  const OpenedProgram opened = OpenOnStandIn(args[0], pace);
+  const auto& host = opened.host;
+  const auto& program = opened.program;
+  const std::string& machine = opened.machine;
 
   auto context = common::CreateObject(hostsim::kMonitorContextProgId);
   context->PutByName("MachineKey", Variant(machine));

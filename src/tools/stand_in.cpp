@@ -1,0 +1,63 @@
+#include "stand_in.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+
+#include "common/automation_error.h"
+#include "common/component_registry.h"
+#include "common/default_settings.h"
+#include "common/host_interface.h"
+#include "common/host_startup.h"
+#include "common/reg_entry.h"
+#include "hostsim/host_registration.h"
+
+namespace zephra::tools {
+
+namespace h = common::host;
+
+std::string UserSetting(const char* name) {
+  try {
+    common::RegEntry reg;
+    if (!reg.TestKey(common::kUserKey)) return "";
+    reg.OpenKey(common::kUserKey);
+    return reg.GetString(name);
+  } catch (const common::AutomationError&) {
+    return "";
+  }
+}
+
+std::shared_ptr<document::ZEPHistory> OpenHistoryFolder(const std::string& folder, int16_t max) {
+  if (max <= 0) max = document::HistoryMaximumSetting(UserSetting("HistoryMaxParts"));
+  if (max <= 0) max = document::kDefaultHistoryMax;
+  auto history = std::make_shared<document::ZEPHistory>();
+  if (!history->Initialize({}, std::filesystem::absolute(folder).lexically_normal().string(), "", max)) {
+    throw *history->LastError();
+  }
+  return history;
+}
+
+OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs) {
+  OpenedProgram opened;
+  opened.machine = UserSetting("VRDMachine");
+  if (opened.machine.empty()) opened.machine = h::kOfflineMachine;
+  hostsim::RegisterHost();
+  // Off-line, the host finds its start-up option file in its folder when it starts.
+  common::EnsureHostStartupOptions(opened.machine);
+  opened.host = common::CreateObject(h::kProgId);
+  opened.host->PutByName("ExecutionDelay", common::Variant(paceMs));
+  auto programs = opened.host->Get(h::app::PartPrograms).ToObject();
+  opened.program =
+      programs->Call(h::programs::Open, {common::Variant(path), common::Variant(opened.machine)}).ToObject();
+  return opened;
+}
+
+bool SavePicture(QWidget* window, const std::string& path) {
+  if (!window) return false;
+  QApplication::processEvents();
+  return window->grab().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace zephra::tools

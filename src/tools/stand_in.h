@@ -1,0 +1,38 @@
+#pragma once
+// What the subcommands that follow part runs share: the user's settings they read, the history
+// folder they log to and the host stand-in they open the part program in.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/dispatch.h"
+#include "document/history.h"
+
+class QWidget;
+
+namespace zephra::tools {
+
+// The value NAME of the user's settings key; empty when the key or the value is missing or the
+// settings cannot be read.
+std::string UserSetting(const char* name);
+
+// The history folder FOLDER, made absolute (its index names each run file by its full path),
+// opened to keep at most MAX runs; MAX 0 takes HistoryMaxParts of the settings, else the default.
+// Raises the history's error when it cannot be opened.
+std::shared_ptr<document::ZEPHistory> OpenHistoryFolder(const std::string& folder, int16_t max = 0);
+
+struct OpenedProgram {
+  std::string machine;  // VRDMachine of the settings, OFFLINE when empty
+  std::shared_ptr<common::Dispatch> host;
+  std::shared_ptr<common::Dispatch> program;
+};
+
+// Registers and creates the host stand-in on the machine of the settings, paced by PACE ms per
+// command, and opens PATH in it.
+OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs);
+
+// Saves the window as a PNG picture once the events pending for it have run.
+bool SavePicture(QWidget* window, const std::string& path);
+
+}  // namespace zephra::tools
