@@ -1,5 +1,6 @@
 #include "component_registry.h"
 
+#include "paths.h"
 #include "settings_store.h"
 #include "text.h"
 
@@ -57,6 +58,16 @@ void WriteClassRegistration(const ComponentInfo& info) {
     setIfChanged(store.CreateKey(cls, "ProgID"), info.progId);
     setIfChanged(store.CreateKey(cls, info.inProcess ? "InprocServer32" : "LocalServer32"), info.serverPath);
   });
+}
+
+void RegisterProgramFolderComponent(std::string progId, std::string classId, std::string_view server, bool inProcess,
+                                    ComponentFactory factory, bool writeClassHive) {
+  ComponentInfo info;
+  info.progId = std::move(progId);
+  info.classId = std::move(classId);
+  info.serverPath = JoinPath(ProgramDirectory(), server);
+  info.inProcess = inProcess;
+  ComponentRegistry::Instance().Register(info, std::move(factory), writeClassHive);
 }
 
 std::shared_ptr<Dispatch> CreateObject(std::string_view progId) {

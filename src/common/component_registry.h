@@ -50,6 +50,11 @@ class ComponentRegistry {
 // the class hive. Failures of the store are reported as StoreError.
 void WriteClassRegistration(const ComponentInfo& info);
 
+// Registers a component whose server is SERVER in the program folder: a library when inProcess,
+// else a program.
+void RegisterProgramFolderComponent(std::string progId, std::string classId, std::string_view server, bool inProcess,
+                                    ComponentFactory factory, bool writeClassHive = true);
+
 // Shorthand for ComponentRegistry::Instance().Create(progId).
 std::shared_ptr<Dispatch> CreateObject(std::string_view progId);
 

@@ -101,6 +101,37 @@ class DispatchTable {
     e.call = std::move(fn);
     return *this;
   }
+  // Methods without a result whose arguments are those of the member function.
+  DispatchTable& Method(DispId id, std::string name, void (T::*fn)()) {
+    return Method(id, std::move(name), [fn](T& self, Args&) {
+      (self.*fn)();
+      return Variant();
+    });
+  }
+  DispatchTable& Method(DispId id, std::string name, void (T::*fn)(bool)) {
+    return Method(id, std::move(name), [fn](T& self, Args& a) {
+      (self.*fn)(Arg(a, 0).ToBool());
+      return Variant();
+    });
+  }
+  DispatchTable& Method(DispId id, std::string name, void (T::*fn)(int16_t, const Variant&)) {
+    return Method(id, std::move(name), [fn](T& self, Args& a) {
+      (self.*fn)(Arg(a, 0).ToInt(), Arg(a, 1));
+      return Variant();
+    });
+  }
+  // A method whose four 16-bit arguments are passed by reference: what the member leaves in
+  // them is handed back to the caller.
+  DispatchTable& Method(DispId id, std::string name, void (T::*fn)(int16_t&, int16_t&, int16_t&, int16_t&)) {
+    return Method(id, std::move(name), [fn](T& self, Args& a) {
+      if (a.size() < 4) RaisePlatformError(err::InvalidCall, self.TypeName());
+      int16_t v[4] = {a[0].ToInt(), a[1].ToInt(), a[2].ToInt(), a[3].ToInt()};
+      (self.*fn)(v[0], v[1], v[2], v[3]);
+      for (size_t i = 0; i < 4; ++i) a[i] = Variant(v[i]);
+      return Variant();
+    });
+  }
+
   DispatchTable& Property(DispId id, std::string name, Getter get, Setter put = nullptr) {
     Entry& e = Add(id, std::move(name));
     e.get = std::move(get);

@@ -25,10 +25,7 @@ const common::DispatchTable<Bitmap>& Bitmap::Table() {
       b.Draw(hdc, x, y);
       return Variant();
     });
-    t.Method(kReleaseFile, "ReleaseFile", [](Bitmap& b, Args&) {
-      b.ReleaseFile();
-      return Variant();
-    });
+    t.Method(kReleaseFile, "ReleaseFile", &Bitmap::ReleaseFile);
     t.Method(kLoadFile, "LoadFile", [](Bitmap& b, Args& args) {
       const std::string name = RequiredArg(args, 0, kBitmapSource).ToString();
       b.LoadFile(name, OptionalLong(args, 1));

@@ -16,10 +16,7 @@ using common::Variant;
 const common::DispatchTable<Metafile>& Metafile::Table() {
   static const common::DispatchTable<Metafile> table = [] {
     common::DispatchTable<Metafile> t;
-    t.Method(kReleaseFile, "ReleaseFile", [](Metafile& m, Args&) {
-      m.ReleaseFile();
-      return Variant();
-    });
+    t.Method(kReleaseFile, "ReleaseFile", &Metafile::ReleaseFile);
     t.Method(kLoadFile, "LoadFile", [](Metafile& m, Args& args) {
       const std::string name = RequiredArg(args, 0, kMetafileSource).ToString();
       m.LoadFile(name, OptionalLong(args, 1));

@@ -43,10 +43,7 @@ const common::DispatchTable<ScreenCapture>& ScreenCapture::Table() {
       if (name.IsMissing()) common::RaisePlatformError(common::err::ArgumentNotOptional, "VRDGraphics.ScreenCapture");
       return Variant(s.SaveToFile(name.ToString()));
     });
-    t.Method(kEmpty, "Empty", [](ScreenCapture& s, Args&) {
-      s.Empty();
-      return Variant();
-    });
+    t.Method(kEmpty, "Empty", &ScreenCapture::Empty);
     return t;
   }();
   return table;

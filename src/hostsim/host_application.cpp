@@ -141,10 +141,7 @@ const DispatchTable<HostApplication>& HostApplication::Table() {
       }
       return Variant(true);
     });
-    t.Method(m::Quit, "Quit", [](HostApplication& a, Args&) {
-      a.Quit();
-      return Variant();
-    });
+    t.Method(m::Quit, "Quit", &HostApplication::Quit);
     t.Property(m::EventSource, "EventSource", [](HostApplication& a, Args&) { return Obj(a.events_); });
     t.Property(
         m::Interactive, "Interactive", [](HostApplication& a, Args&) { return Variant(a.interactive_); },

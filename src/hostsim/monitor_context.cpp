@@ -79,17 +79,11 @@ const common::DispatchTable<MonitorContext>& MonitorContext::Table() {
       c.RegisterEvents(common::Arg(a, 0).ToString(), common::Arg(a, 1));
       return Variant();
     });
-    t.Method(m::MonitorEventPost, "MonitorEventPost", [](MonitorContext& c, Args& a) {
-      c.Post(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-      return Variant();
-    });
+    t.Method(m::MonitorEventPost, "MonitorEventPost", &MonitorContext::Post);
     t.Method(m::CommandPostPriority, "CommandPostPriority", [](MonitorContext& c, Args& a) {
       return Variant(c.CommandPost(common::Arg(a, 0).ToString()));
     });
-    t.Method(m::AgentAbort, "AgentAbort", [](MonitorContext& c, Args&) {
-      c.Abort();
-      return Variant();
-    });
+    t.Method(m::AgentAbort, "AgentAbort", &MonitorContext::Abort);
     t.Property(m::Host, "Host", [](MonitorContext& c, Args&) { return Variant(c.host_); },
                [](MonitorContext& c, Args&, const Variant& v) { c.SetHost(v.ToObject()); });
     t.Method(m::StartMonitor, "StartMonitor", [](MonitorContext& c, Args& a) {
@@ -99,14 +93,8 @@ const common::DispatchTable<MonitorContext>& MonitorContext::Table() {
       c.SendMessage(common::Arg(a, 0).ToString(), common::Arg(a, 1).ToInt(), common::Arg(a, 2));
       return Variant();
     });
-    t.Method(m::TerminateMonitors, "TerminateMonitors", [](MonitorContext& c, Args&) {
-      c.TerminateMonitors();
-      return Variant();
-    });
-    t.Method(m::Close, "Close", [](MonitorContext& c, Args&) {
-      c.Close();
-      return Variant();
-    });
+    t.Method(m::TerminateMonitors, "TerminateMonitors", &MonitorContext::TerminateMonitors);
+    t.Method(m::Close, "Close", &MonitorContext::Close);
     t.Method(m::RegisteredEvents, "RegisteredEvents", [](MonitorContext& c, Args& a) {
       std::vector<Variant> codes;
       auto it = c.registered_.find(common::ToUpperAscii(common::Arg(a, 0).ToString()));

@@ -78,40 +78,13 @@ const common::DispatchTable<Monitor>& Monitor::Table() {
       return Variant(m.Initialize(common::Arg(a, 0).ToObject(), common::Arg(a, 1).ToObject(),
                                   common::Arg(a, 2).ToString()));
     });
-    t.Method(member::ShowShell, "ShowShell", [](Monitor& m, Args&) {
-      m.ShowShell();
-      return Variant();
-    });
-    t.Method(member::SaveVisibleFlag, "SaveVisibleFlag", [](Monitor& m, Args& a) {
-      m.SaveVisibleFlag(common::Arg(a, 0).ToBool());
-      return Variant();
-    });
-    t.Method(member::CancelPartProg, "CancelPartProg", [](Monitor& m, Args&) {
-      m.CancelPartProg();
-      return Variant();
-    });
-    t.Method(member::FormClosing, "FormClosing", [](Monitor& m, Args& a) {
-      if (a.size() < 4) common::RaisePlatformError(common::err::InvalidCall, "Monitor");
-      int16_t l = a[0].ToInt(), t = a[1].ToInt(), w = a[2].ToInt(), ht = a[3].ToInt();
-      m.FormClosing(l, t, w, ht);
-      a[0] = Variant(l);
-      a[1] = Variant(t);
-      a[2] = Variant(w);
-      a[3] = Variant(ht);
-      return Variant();
-    });
-    t.Method(member::HideDisplay, "HideDisplay", [](Monitor& m, Args& a) {
-      m.HideDisplay(common::Arg(a, 0).ToBool());
-      return Variant();
-    });
-    t.Method(member::ProcessMessage, "ProcessMessage", [](Monitor& m, Args& a) {
-      m.ProcessMessage(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-      return Variant();
-    });
-    t.Method(member::Terminate, "Terminate", [](Monitor& m, Args&) {
-      m.Terminate();
-      return Variant();
-    });
+    t.Method(member::ShowShell, "ShowShell", &Monitor::ShowShell);
+    t.Method(member::SaveVisibleFlag, "SaveVisibleFlag", &Monitor::SaveVisibleFlag);
+    t.Method(member::CancelPartProg, "CancelPartProg", &Monitor::CancelPartProg);
+    t.Method(member::FormClosing, "FormClosing", &Monitor::FormClosing);
+    t.Method(member::HideDisplay, "HideDisplay", &Monitor::HideDisplay);
+    t.Method(member::ProcessMessage, "ProcessMessage", &Monitor::ProcessMessage);
+    t.Method(member::Terminate, "Terminate", &Monitor::Terminate);
     t.Method(member::SetQuarvexActive, "SetQuarvexActive", [](Monitor& m, Args&) { return Variant(m.SetQuarvexActive()); });
     t.Method(member::SignalError, "SignalError", [](Monitor& m, Args& a) {
       m.SignalError(common::Arg(a, 0).ToLong(), common::Arg(a, 1).ToString(), common::Arg(a, 2).ToString());
@@ -413,12 +386,9 @@ bool Monitor::SetQuarvexActive() {
 }
 
 void RegisterMonitorComponent(bool writeClassHive) {
-  common::ComponentInfo info;
-  info.progId = kMonitorProgId;
-  info.classId = kMonitorClassId;
-  info.serverPath = common::JoinPath(common::ProgramDirectory(), "libzephra_monitor");
-  info.inProcess = true;
-  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<Monitor>(); }, writeClassHive);
+  common::RegisterProgramFolderComponent(
+      kMonitorProgId, kMonitorClassId, "libzephra_monitor", true, [] { return std::make_shared<Monitor>(); },
+      writeClassHive);
 }
 
 }  // namespace zephra::monitor

@@ -48,37 +48,16 @@ class ReportSink : public common::EventSink {
 const common::DispatchTable<ReportMonitor>& ReportMonitor::Table() {
   static const common::DispatchTable<ReportMonitor> table = [] {
     common::DispatchTable<ReportMonitor> t;
-    t.Method(member::LoadDefaultLanguage, "LoadDefaultLanguage", [](ReportMonitor& m, Args&) {
-      m.LoadDefaultLanguage();
-      return Variant();
-    });
+    t.Method(member::LoadDefaultLanguage, "LoadDefaultLanguage", &ReportMonitor::LoadDefaultLanguage);
     t.Method(member::Initialize, "Initialize", [](ReportMonitor& m, Args& a) {
       return Variant(m.Initialize(common::Arg(a, 0).ToObject(), common::Arg(a, 1).ToObject(),
                                   common::Arg(a, 2).ToString()));
     });
-    t.Method(member::Terminate, "Terminate", [](ReportMonitor& m, Args&) {
-      m.Terminate();
-      return Variant();
-    });
-    t.Method(member::FormClosing, "FormClosing", [](ReportMonitor& m, Args& a) {
-      if (a.size() < 4) common::RaisePlatformError(common::err::InvalidCall, "ReportMonitor");
-      int16_t l = a[0].ToInt(), t = a[1].ToInt(), w = a[2].ToInt(), ht = a[3].ToInt();
-      m.FormClosing(l, t, w, ht);
-      a[0] = Variant(l);
-      a[1] = Variant(t);
-      a[2] = Variant(w);
-      a[3] = Variant(ht);
-      return Variant();
-    });
-    t.Method(member::HideDisplay, "HideDisplay", [](ReportMonitor& m, Args& a) {
-      m.HideDisplay(common::Arg(a, 0).ToBool());
-      return Variant();
-    });
-    t.Method(member::ProcessEvent, "ProcessEvent", [](ReportMonitor&, Args&) { return Variant(); });
-    t.Method(member::ProcessMessage, "ProcessMessage", [](ReportMonitor& m, Args& a) {
-      m.ProcessMessage(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-      return Variant();
-    });
+    t.Method(member::Terminate, "Terminate", &ReportMonitor::Terminate);
+    t.Method(member::FormClosing, "FormClosing", &ReportMonitor::FormClosing);
+    t.Method(member::HideDisplay, "HideDisplay", &ReportMonitor::HideDisplay);
+    t.Method(member::ProcessEvent, "ProcessEvent", &ReportMonitor::ProcessEvent);
+    t.Method(member::ProcessMessage, "ProcessMessage", &ReportMonitor::ProcessMessage);
     return t;
   }();
   return table;
@@ -208,12 +187,9 @@ void ReportMonitor::OnObjectExecuted2(Dispatch& command) {
 }
 
 void RegisterReportComponent(bool writeClassHive) {
-  common::ComponentInfo info;
-  info.progId = kReportProgId;
-  info.classId = kReportClassId;
-  info.serverPath = common::JoinPath(common::ProgramDirectory(), "libzephra_report");
-  info.inProcess = true;
-  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<ReportMonitor>(); }, writeClassHive);
+  common::RegisterProgramFolderComponent(
+      kReportProgId, kReportClassId, "libzephra_report", true, [] { return std::make_shared<ReportMonitor>(); },
+      writeClassHive);
 }
 
 }  // namespace zephra::report

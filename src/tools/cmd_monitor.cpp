@@ -48,10 +48,7 @@ class RecordingContext : public common::DispatchObject<RecordingContext> {
   static const common::DispatchTable<RecordingContext>& Table() {
     static const common::DispatchTable<RecordingContext> table = [] {
       common::DispatchTable<RecordingContext> t;
-      t.Method(1, "MonitorEventPost", [](RecordingContext& c, Args& a) {
-        c.Record(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-        return Variant();
-      });
+      t.Method(1, "MonitorEventPost", &RecordingContext::Record);
       t.Method(2, "AgentAbort", [](RecordingContext& c, Args&) {
         std::cout << "abort\n";
         if (c.program) c.program->Call(h::part::Quit);

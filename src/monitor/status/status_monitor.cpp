@@ -31,44 +31,20 @@ const common::DispatchTable<StatusMonitor>& StatusMonitor::Table() {
       return Variant(s.Initialize(common::Arg(a, 0).ToString(),
                                   common::Arg(a, 1).IsObject() ? common::Arg(a, 1).ToObject() : nullptr));
     });
-    t.Method(m::ShowShell, "ShowShell", [](StatusMonitor& s, Args&) {
-      s.ShowShell();
-      return Variant();
-    });
-    t.Method(m::SaveVisibleFlag, "SaveVisibleFlag", [](StatusMonitor& s, Args& a) {
-      s.SaveVisibleFlag(common::Arg(a, 0).ToBool());
-      return Variant();
-    });
+    t.Method(m::ShowShell, "ShowShell", &StatusMonitor::ShowShell);
+    t.Method(m::SaveVisibleFlag, "SaveVisibleFlag", &StatusMonitor::SaveVisibleFlag);
     t.Method(m::FormClosing, "FormClosing", [](StatusMonitor& s, Args& a) {
       if (a.size() < 4) common::RaisePlatformError(common::err::ArgumentNotOptional, "StatusMonitor");
       s.FormClosing(ShortArg(a, 0), ShortArg(a, 1), ShortArg(a, 2), ShortArg(a, 3));
       return Variant();
     });
-    t.Method(m::HideDisplay, "HideDisplay", [](StatusMonitor& s, Args& a) {
-      s.HideDisplay(common::Arg(a, 0).ToBool());
-      return Variant();
-    });
+    t.Method(m::HideDisplay, "HideDisplay", &StatusMonitor::HideDisplay);
     t.Property(m::Context, "Context", [](StatusMonitor& s, Args&) { return Variant(s.Context()); });
-    t.Method(m::ProcessEvent, "ProcessEvent", [](StatusMonitor& s, Args& a) {
-      s.ProcessEvent(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-      return Variant();
-    });
-    t.Method(m::ProcessMessage, "ProcessMessage", [](StatusMonitor& s, Args& a) {
-      s.ProcessMessage(common::Arg(a, 0).ToInt(), common::Arg(a, 1));
-      return Variant();
-    });
-    t.Method(m::Terminate, "Terminate", [](StatusMonitor& s, Args&) {
-      s.Terminate();
-      return Variant();
-    });
-    t.Method(m::ClearErrors, "ClearErrors", [](StatusMonitor& s, Args&) {
-      s.ClearErrors();
-      return Variant();
-    });
-    t.Method(m::AbortPart, "AbortPart", [](StatusMonitor& s, Args&) {
-      s.AbortPart();
-      return Variant();
-    });
+    t.Method(m::ProcessEvent, "ProcessEvent", &StatusMonitor::ProcessEvent);
+    t.Method(m::ProcessMessage, "ProcessMessage", &StatusMonitor::ProcessMessage);
+    t.Method(m::Terminate, "Terminate", &StatusMonitor::Terminate);
+    t.Method(m::ClearErrors, "ClearErrors", &StatusMonitor::ClearErrors);
+    t.Method(m::AbortPart, "AbortPart", &StatusMonitor::AbortPart);
     return t;
   }();
   return table;
@@ -269,12 +245,9 @@ void StatusMonitor::AbortPart() {
 }
 
 void RegisterStatusMonitorComponent(bool writeClassHive) {
-  common::ComponentInfo info;
-  info.progId = kStatusMonitorProgId;
-  info.classId = kStatusMonitorClassId;
-  info.serverPath = common::JoinPath(common::ProgramDirectory(), "libzephra_monitor");
-  info.inProcess = true;
-  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<StatusMonitor>(); }, writeClassHive);
+  common::RegisterProgramFolderComponent(
+      kStatusMonitorProgId, kStatusMonitorClassId, "libzephra_monitor", true,
+      [] { return std::make_shared<StatusMonitor>(); }, writeClassHive);
 }
 
 }  // namespace zephra::monitor
