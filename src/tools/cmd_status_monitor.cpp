@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -138,18 +137,7 @@ int RunStatusMonitor(Arguments& args) {
       }
       return;
     }
-    if (event != h::app_event::OnOpenRemotePanelDialog2) return;
-    const int32_t number = common::Arg(a, 1).ToLong();
-    const int32_t hwnd = common::Arg(a, 2).ToLong();
-    const int32_t button = common::Arg(a, 4).ToLong();
-    if (number == h::dialog::ExecutionPanel || hwnd == 0 || button == 0) return;
-    // The operator reads the prompt and goes on with its first button.
-    QTimer::singleShot(0, [host, hwnd, button] {
-      try {
-        host->CallByName(h::app::PressDialogButton, {Variant(hwnd), Variant(button)});
-      } catch (const AutomationError&) {
-      }
-    });
+    AnswerPromptLater(host, event, a);
   });
   const int partCookie = program->Connect(partSink);
   auto events = host->Get(h::app::EventSource).ToObject();

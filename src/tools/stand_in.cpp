@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -52,6 +53,20 @@ OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs) {
   opened.program =
       programs->Call(h::programs::Open, {common::Variant(path), common::Variant(opened.machine)}).ToObject();
   return opened;
+}
+
+void AnswerPromptLater(const std::shared_ptr<common::Dispatch>& host, common::DispId event, const common::Args& args) {
+  if (event != h::app_event::OnOpenRemotePanelDialog2) return;
+  const int32_t number = common::Arg(args, 1).ToLong();
+  const int32_t hwnd = common::Arg(args, 2).ToLong();
+  const int32_t button = common::Arg(args, 4).ToLong();
+  if (number == h::dialog::ExecutionPanel || hwnd == 0 || button == 0) return;
+  QTimer::singleShot(0, [host, hwnd, button] {
+    try {
+      host->CallByName(h::app::PressDialogButton, {common::Variant(hwnd), common::Variant(button)});
+    } catch (const common::AutomationError&) {
+    }
+  });
 }
 
 bool SavePicture(QWidget* window, const std::string& path) {

@@ -32,6 +32,10 @@ struct OpenedProgram {
 // command, and opens PATH in it.
 OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs);
 
+// When EVENT is the host's prompt to the operator (any dialog but the execution panel), presses
+// its first button once the event has returned, as an operator who reads it and goes on would.
+void AnswerPromptLater(const std::shared_ptr<common::Dispatch>& host, common::DispId event, const common::Args& args);
+
 // Saves the window as a PNG picture once the events pending for it have run.
 bool SavePicture(QWidget* window, const std::string& path);
 
