@@ -34,13 +34,6 @@ void ReportCurrentException() {
   }
 }
 
-WaitCursor::WaitCursor() {
-  if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-WaitCursor::~WaitCursor() {
-  if (qApp) QApplication::restoreOverrideCursor();
-}
-
 void SetHostApplication(std::shared_ptr<common::Dispatch> app, std::shared_ptr<common::Dispatch> programs) {
   gApp = std::move(app);
   gPrograms = std::move(programs);

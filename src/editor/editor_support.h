@@ -8,6 +8,7 @@
 
 #include "common/automation_error.h"
 #include "common/dispatch.h"
+#include "common/gui/wait_cursor.h"
 
 class QWidget;
 
@@ -21,14 +22,7 @@ void ReportError(const common::AutomationError& e);
 // Any exception reported the same way (others as error 5 of the editor).
 void ReportCurrentException();
 
-// The hourglass pointer for the lifetime of the object.
-class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using common::gui::WaitCursor;
 
 // The process's host application and its part-program collection (set by CZEPEditor's
 // Initialize) and the machine name the part programs are opened with.

@@ -8,6 +8,7 @@
 #include "common/component_registry.h"
 #include "common/default_settings.h"
 #include "common/gui/single_instance.h"
+#include "common/gui/wait_cursor.h"
 #include "common/host_interface.h"
 #include "common/host_startup.h"
 #include "common/paths.h"
@@ -36,19 +37,6 @@ using common::Variant;
 
 namespace {
 bool secondInstance = false;
-
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { Restore(); }
-  void Restore() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-    active_ = false;
-  }
-
- private:
-  bool active_ = true;
-};
 
 // Creates and initialises the editor component; error 1010 when it gives no object or refuses
 // the host. An editor that is not installed raises the registry's error 429.
@@ -133,7 +121,7 @@ std::shared_ptr<common::Dispatch> EditorComponent() {
 
 bool StartManager() {
   ManagerState& m = Manager();
-  std::optional<BusyCursor> busy;
+  std::optional<common::gui::WaitCursor> busy;
   try {
     common::EnsureDefaultSettings();
     common::RegEntry reg;

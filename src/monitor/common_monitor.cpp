@@ -16,6 +16,7 @@
 #include "common/gui/color.h"
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
+#include "common/gui/wait_cursor.h"
 #include "common/paths.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -504,7 +505,7 @@ void CommonMonitor::DisplaySlide() {
   document::SlideShow* show = ShowOfView();
   if (!show) return;
   w.picSlideView->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  common::gui::WaitCursor busy;
   QFont sf = w.picSlideView->font();
   sf.setPointSize(metrics_.TitleFontSize());
   w.picSlideView->setFont(sf);
@@ -519,7 +520,7 @@ void CommonMonitor::DisplaySlide() {
   w.cmdJump->setEnabled(show->IsOutOfTolerance());
   helpWanted_ = show->HelpAvailable();
   w.cmdHelp->setEnabled(helpWanted_ && w.cmdHelp->isVisible());
-  QApplication::restoreOverrideCursor();
+  busy.Restore();
   SetText(w.lblNumber, Format(msg::SlideOf, {Variant(show->CurrentPosition()), Variant(show->Slides().Count())}));
   TitleResize();
   RefreshStatistics();
@@ -719,16 +720,10 @@ void CommonMonitor::RefreshStatistics() {
   }
   const auto& history = live_.CurrentHistory();
   const std::string historyTitle = history ? Quoted(history->Title()) : std::string();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    statisticsView_->ShowSlide(history.get(), slide,
-                               QString::fromStdString(Format(msg::StatisticsOf, {Variant(Quoted(slideName)),
-                                                                                 Variant(historyTitle)})));
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
+  common::gui::WaitCursor busy;
+  statisticsView_->ShowSlide(history.get(), slide,
+                             QString::fromStdString(Format(msg::StatisticsOf, {Variant(Quoted(slideName)),
+                                                                               Variant(historyTitle)})));
 }
 
 void CommonMonitor::BrowseHistory() {
@@ -756,14 +751,8 @@ void CommonMonitor::BrowseHistory() {
     historyDialog_ = nullptr;
     if (terminating_) return;
     if (log) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      try {
-        ShowLog(log);
-      } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-      }
-      QApplication::restoreOverrideCursor();
+      common::gui::WaitCursor busy;
+      ShowLog(log);
     } else if (runs.ActiveSelected()) {
       ViewActive();
     }
@@ -836,7 +825,7 @@ void CommonMonitor::PrintScreen() {
   if (!window_) return;
   // The page shows the run's own status, not the note of an earlier print.
   RefreshTitle();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  common::gui::WaitCursor busy;
   try {
     auto capture = common::CreateObject("VRDGraphics.ScreenCapture");
     const int32_t handle = common::gui::HandleTable::Instance().HandleOf(window_->picMain);
@@ -868,11 +857,9 @@ void CommonMonitor::PrintScreen() {
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();
   } catch (const AutomationError& e) {
-    QApplication::restoreOverrideCursor();
+    busy.Restore();
     ErrorBoxOf(e);
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 std::shared_ptr<document::ZEPHistoryLog> CommonMonitor::ReportableLog() const {
@@ -884,7 +871,7 @@ std::shared_ptr<document::ZEPHistoryLog> CommonMonitor::ReportableLog() const {
 
 void CommonMonitor::PrintRunReport(const document::ZEPHistoryLog& log) {
   if (!window_) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  common::gui::WaitCursor busy;
   try {
     document::SlideShow show(document::kMonitorMessages);
     show.LoadFromFile(RunFileOf(log));
@@ -898,11 +885,9 @@ void CommonMonitor::PrintRunReport(const document::ZEPHistoryLog& log) {
     SetText(window_->lblStatus, Format(msg::PrintedTo, {Variant(lastPrint_)}));
     TitleResize();
   } catch (const AutomationError& e) {
-    QApplication::restoreOverrideCursor();
+    busy.Restore();
     ErrorBoxOf(e);
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace zephra::monitor

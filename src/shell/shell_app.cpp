@@ -8,6 +8,7 @@
 #include "common/component_registry.h"
 #include "common/default_settings.h"
 #include "common/gui/single_instance.h"
+#include "common/gui/wait_cursor.h"
 #include "common/host_interface.h"
 #include "common/host_startup.h"
 #include "common/paths.h"
@@ -29,18 +30,6 @@ namespace {
 constexpr const char* kApplicationClassId = "{8C4F2A71-3D5E-4B90-9E17-6A2C0B5D9F31}";
 bool secondInstance = false;
 
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { Restore(); }
-  void Restore() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-    active_ = false;
-  }
-
- private:
-  bool active_ = true;
-};
 }  // namespace
 
 ShellState& Shell() {
@@ -96,7 +85,7 @@ void SetHostLanguage() {
 bool StartShell() {
   ShellState& shell = Shell();
   shell.closing = false;
-  std::optional<BusyCursor> busy;
+  std::optional<common::gui::WaitCursor> busy;
   try {
     common::EnsureDefaultSettings();
     common::RegEntry reg;

@@ -1,6 +1,5 @@
 #include "manager/windows/form_directories.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -11,6 +10,7 @@
 #include "common/default_settings.h"
 #include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
+#include "common/gui/wait_cursor.h"
 #include "common/paths.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -220,34 +220,27 @@ void FormDirectories::EditHistory() {
 }
 
 void FormDirectories::PrinterSetup() {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     common::PrinterChoice initial;
-    // The working printer when it is installed, else the system's default (or, with no printer
-    // at all, the PDF printer).
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
-    if (!prtDevice_.empty() && installed.contains(QString::fromStdString(prtDevice_))) {
-      initial.device = prtDevice_;
-      initial.driver = prtDriver_;
-      initial.orientation = ToInt(prtOrientation_, initial.orientation);
-      initial.paperSize = ToInt(prtPaperSize_, initial.paperSize);
-      initial.paperBin = ToInt(prtPaperBin_, initial.paperBin);
-      initial.quality = ToInt(prtQuality_, initial.quality);
-      initial.zoom = ToInt(prtZoom_, initial.zoom);
-    } else {
-      initial.device = QPrinterInfo::defaultPrinterName().toStdString();
-      initial.orientation = ToInt(prtOrientation_, initial.orientation);
+    {
+      common::gui::WaitCursor busy;
+      // The working printer when it is installed, else the system's default (or, with no printer
+      // at all, the PDF printer).
+      const QStringList installed = QPrinterInfo::availablePrinterNames();
+      if (!prtDevice_.empty() && installed.contains(QString::fromStdString(prtDevice_))) {
+        initial.device = prtDevice_;
+        initial.driver = prtDriver_;
+        initial.orientation = ToInt(prtOrientation_, initial.orientation);
+        initial.paperSize = ToInt(prtPaperSize_, initial.paperSize);
+        initial.paperBin = ToInt(prtPaperBin_, initial.paperBin);
+        initial.quality = ToInt(prtQuality_, initial.quality);
+        initial.zoom = ToInt(prtZoom_, initial.zoom);
+      } else {
+        initial.device = QPrinterInfo::defaultPrinterName().toStdString();
+        initial.orientation = ToInt(prtOrientation_, initial.orientation);
+      }
     }
-    QGuiApplication::restoreOverrideCursor();
-    std::optional<common::PrinterChoice> chosen;
-    try {
-      chosen = common::CurrentPrompts().ChoosePrinter(initial);
-    } catch (...) {
-      // The wait cursor is off during the dialog; put it back for the handler below to remove.
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      throw;
-    }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<common::PrinterChoice> chosen = common::CurrentPrompts().ChoosePrinter(initial);
     if (chosen) {
       prtDevice_ = chosen->device;
       prtDriver_ = chosen->driver;
@@ -258,11 +251,8 @@ void FormDirectories::PrinterSetup() {
       prtZoom_ = std::to_string(chosen->zoom);
     }
   } catch (const std::exception& e) {
-    QGuiApplication::restoreOverrideCursor();
     ShowError(e);
-    return;
   }
-  QGuiApplication::restoreOverrideCursor();
 }
 
 void FormDirectories::Refuse(QLineEdit* box, const std::string& text) {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "common/default_settings.h"
 #include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
+#include "common/gui/wait_cursor.h"
 #include "common/host_interface.h"
 #include "common/paths.h"
 #include "common/program.h"
@@ -439,9 +439,8 @@ void FormMain::FileClose() {
 
 void FormMain::FileExit() {
   {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    common::gui::WaitCursor busy;
     ReleaseEditorAndHost([this](const std::string& text) { SetStatus(text); });
-    QGuiApplication::restoreOverrideCursor();
   }
   Unload();
 }
