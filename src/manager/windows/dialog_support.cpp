@@ -24,8 +24,6 @@ using common::Variant;
 
 int Px(double twips) { return common::gui::TwipsToPixels(twips); }
 
-QString Msg(int32_t number) { return QString::fromStdString(common::GetMessage(number)); }
-
 void CentreOnScreen(QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "common/gui/message_text.h"
+
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -15,7 +17,8 @@ class QWidget;
 namespace zephra::manager {
 
 int Px(double twips);
-QString Msg(int32_t number);
+using common::gui::Msg;
+
 // The window centred on the screen it is on.
 void CentreOnScreen(QWidget* window);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);

@@ -18,6 +18,7 @@
 #include "common/default_settings.h"
 #include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
+#include "common/gui/message_text.h"
 #include "common/gui/wait_cursor.h"
 #include "common/host_interface.h"
 #include "common/paths.h"
@@ -38,7 +39,7 @@ namespace zephra::manager {
 using common::Variant;
 
 namespace {
-QString Msg(int32_t number) { return QString::fromStdString(common::GetMessage(number)); }
+using common::gui::Msg;
 }  // namespace
 
 QPixmap ManagerPicture(const QString& name, int size) {

@@ -6,6 +6,7 @@
 
 #include "common/automation_error.h"
 #include "common/gui/gui_font.h"
+#include "common/gui/message_text.h"
 #include "common/gui/screen_res.h"
 #include "common/ini_file.h"
 #include "common/paths.h"
@@ -18,7 +19,7 @@ namespace zephra::monitor {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Msg(int32_t number) { return Q(common::GetMessage(number)); }
+using common::gui::Msg;
 int Px(double twips) { return common::gui::TwipsToPixels(twips); }
 
 // The folder the browse dialog starts in: DefaultSlideDirectory of the key Verdanto, else the

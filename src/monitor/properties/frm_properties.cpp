@@ -9,6 +9,7 @@
 #include "common/gui/color.h"
 #include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
+#include "common/gui/message_text.h"
 #include "common/gui/screen_res.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -19,7 +20,7 @@ namespace zephra::monitor {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Msg(int32_t number) { return Q(common::GetMessage(number)); }
+using common::gui::Msg;
 int Px(double twips) { return common::gui::TwipsToPixels(twips); }
 
 // Ignores the failure of one read or write, as the page does for each value on its own.

@@ -9,6 +9,7 @@
 
 #include "common/automation_error.h"
 #include "common/gui/gui_font.h"
+#include "common/gui/message_text.h"
 #include "common/number_text.h"
 #include "common/string_res.h"
 #include "shell/shell_app.h"
@@ -19,7 +20,7 @@ namespace zephra::shell {
 namespace {
 const char* const kDigitNames[10] = {"cmdZero", "cmdOne", "cmdTwo", "cmdThree", "cmdFour",
                                       "cmdFive", "cmdSix", "cmdSeven", "cmdEight", "cmdNine"};
-QString Msg(int32_t n) { return QString::fromStdString(common::GetMessage(n)); }
+using common::gui::Msg;
 }  // namespace
 
 FormKeypad::FormKeypad(QWidget* parent) : FormKeypad(common::gui::ScreenRes(), common::gui::TwipsPerPixel(), parent) {

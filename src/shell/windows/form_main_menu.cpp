@@ -20,9 +20,11 @@
 #include "common/gui/gui_font.h"
 #include "common/gui/handle_table.h"
 #include "common/gui/help_window.h"
+#include "common/gui/message_text.h"
 #include "common/gui/single_instance.h"
 #include "common/host_interface.h"
 #include "common/host_startup.h"
+#include "common/number_text.h"
 #include "common/paths.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
@@ -49,7 +51,7 @@ using common::Variant;
 
 namespace {
 
-QString Msg(int32_t n) { return QString::fromStdString(common::GetMessage(n)); }
+using common::gui::Msg;
 
 constexpr int kGridMinimum = 5000;  // twips
 constexpr int kMarkerPixels = 24;
@@ -78,8 +80,6 @@ std::string HostText(const std::shared_ptr<common::Dispatch>& object, common::Di
 std::shared_ptr<common::Dispatch> ObjectOf(const Variant& v) {
   return v.IsObject() ? v.ToObject() : nullptr;
 }
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -433,8 +433,8 @@ void FormMainMenu::LayoutButtons() {
     columns_ = (count - 1) / rows_ + 1;
     rows_ = (count - 1) / columns_ + 1;
   }
-  int left = RoundHalfEven((gridWidth_ - columns_ * cellWidth_) / 2.0);
-  const int firstTop = gridTop_ + RoundHalfEven((gridHeight_ - rows_ * cellHeight_) / 2.0);
+  int left = static_cast<int>(common::RoundHalfEven((gridWidth_ - columns_ * cellWidth_) / 2.0));
+  const int firstTop = gridTop_ + static_cast<int>(common::RoundHalfEven((gridHeight_ - rows_ * cellHeight_) / 2.0));
   int top = firstTop;
   int shown = 0;
   for (int j = 1; j <= count; ++j) {

@@ -10,6 +10,7 @@
 
 #include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
+#include "common/gui/message_text.h"
 #include "common/prompts.h"
 #include "common/reg_entry.h"
 #include "common/string_res.h"
@@ -21,7 +22,7 @@
 namespace zephra::shell {
 
 namespace {
-QString Msg(int32_t n) { return QString::fromStdString(common::GetMessage(n)); }
+using common::gui::Msg;
 constexpr int kGap = 120;          // twips between the dialog's parts
 constexpr int kNameWidth = 6000;   // twips
 constexpr int kPreviewHeight = 3600;
