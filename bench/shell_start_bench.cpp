@@ -1,4 +1,4 @@
-// bench-libs: Qt6::Core
+// bench-libs: Qt6::Core SQLite::SQLite3
 // The shell's start until its menu is first painted, beside a bare Qt window started and
 // painted by a minimal program, both measured the same way in the same run: from starting the
 // process to its "painted" line. The shell starts on a data home set up with the demo menu, so
@@ -6,7 +6,10 @@
 //
 // Start-up times on a shared machine swing with the other work on it, so the two programs are
 // started in turns (bare then shell, shell then bare, ...) after one start of each that warms
-// the file cache, and each benchmark reports the median of its starts.
+// the file cache, and each benchmark reports the median of its starts. A started program is
+// killed once it has painted; the settings database is then closed cleanly on its behalf, so
+// every shell starts on the data home an operator's previous shell leaves behind, not on the
+// log of a crashed one that it would first have to replay.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -36,6 +40,17 @@ QProcessEnvironment Environment() {
   return env;
 }
 
+// What a program ending normally does to the settings database: the last connection to close
+// writes its log back into the database and removes it.
+void CloseSettingsCleanly() {
+  sqlite3* db = nullptr;
+  const QByteArray path = (Home().path() + QStringLiteral("/settings.db")).toLocal8Bit();
+  if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+
 // Milliseconds from starting the program to its "painted" line, or a negative number when it
 // never said so; the process is ended afterwards, outside the measurement.
 double StartUntilPainted(const char* program) {
@@ -49,6 +64,7 @@ double StartUntilPainted(const char* program) {
   const double ms = clock.nsecsElapsed() / 1e6;
   p.kill();
   p.waitForFinished(5000);
+  CloseSettingsCleanly();
   return painted ? ms : -1;
 }
 
