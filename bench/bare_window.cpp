@@ -1,8 +1,9 @@
 // The reference of the shell's start-up benchmark: a bare Qt window, maximised like the shell's
-// menu, that says "painted" on stdout when it is first painted.
+// menu, that says "painted" on stdout when its first paint is over.
 
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -13,10 +14,13 @@ class Bare : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Main Menu"));
+    // Said once the first paint is over, as the shell says it.
     if (!said_) {
       said_ = true;
-      std::fputs("painted\n", stdout);
-      std::fflush(stdout);
+      QTimer::singleShot(0, this, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+      });
     }
   }
 

@@ -16,8 +16,9 @@ for b in "$build"/bin/*_bench; do
     --benchmark_out="$results/$name.json" --benchmark_out_format=json || status=1
 done
 
-# CPU time per iteration in nanoseconds of every benchmark, as "name ns" lines, read from the
-# JSON reports (one field per line).
+# CPU time per iteration in nanoseconds of every benchmark, as "name ns" lines, and its real
+# time as "name@real ns" (what benchmarks of other processes' starts report), read from the JSON
+# reports (one field per line).
 times() {
   for f in "$results"/*.json; do
     [ -f "$f" ] || continue
@@ -25,11 +26,12 @@ times() {
       /"benchmarks": \[/ { inside = 1 }
       !inside { next }
       /^ *"name": / { name = $0; sub(/^ *"name": "/, "", name); sub(/",? *$/, "", name) }
+      /^ *"real_time": / { real = $0; sub(/^ *"real_time": /, "", real); sub(/,? *$/, "", real) }
       /^ *"cpu_time": / { cpu = $0; sub(/^ *"cpu_time": /, "", cpu); sub(/,? *$/, "", cpu) }
       /^ *"time_unit": / {
         unit = $0; sub(/^ *"time_unit": "/, "", unit); sub(/",? *$/, "", unit)
         f = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : unit == "s" ? 1e9 : 1
-        printf "%s %.6g\n", name, cpu * f
+        printf "%s %.6g\n%s@real %.6g\n", name, cpu * f, name, real * f
       }' "$f"
   done
 }
@@ -58,5 +60,7 @@ times | awk '
     row("BM_Tokenise", "BM_SplitLines", 0.3, "speed", "tokenise vs split the same bytes (memchr)")
     row("BM_LoadBinary", "BM_LoadBinary_ReadBytes", 0.15, "speed", "read a binary show vs read its bytes")
     row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
+    row("BM_BuildDimensionTree", "BM_ReadCommandsThroughHost", 3, "time", "dimension tree of 50,000 commands vs read them")
+    row("BM_ShellMenu/iterations:1/manual_time@real", "BM_BareQtWindow/iterations:1/manual_time@real", 1.5, "time", "shell start until menu painted vs bare Qt window")
   }'
 exit $status

@@ -82,6 +82,27 @@ void EditorIconWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
+// The status bar's place of the status text: it sizes its label by hand, so the label's text
+// changes stop at the holder instead of asking the bar for a new layout.
+class StatusHolder : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void SetLabel(QLabel* label) {
+    label_ = label;
+    label_->setGeometry(rect());
+  }
+  QSize sizeHint() const override { return label_ ? QSize(0, label_->sizeHint().height()) : QSize(); }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (label_) label_->setGeometry(rect());
+  }
+
+ private:
+  QLabel* label_ = nullptr;
+};
+
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -138,9 +159,16 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
   auto* bar = new QStatusBar(this);
   bar->setObjectName("sbMain");
   setStatusBar(bar);
-  statusPanel_ = new QLabel(Text(31314), bar);
+  // The text sits in a holder without a layout and paints its own background: a new text then
+  // repaints the label alone, where a label in the bar's layout would have the whole bar laid
+  // out and drawn again for every progress step of a long build.
+  auto* statusHolder = new StatusHolder(bar);
+  statusHolder->setObjectName("pnlStatusHolder");
+  statusHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusPanel_ = new QLabel(Text(31314), statusHolder);
   statusPanel_->setObjectName("pnlStatus");
-  statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusPanel_->setAutoFillBackground(true);
+  statusHolder->SetLabel(statusPanel_);
   statusText_ = statusPanel_->text().toStdString();
   statusTimer_ = new QTimer(this);
   statusTimer_->setSingleShot(true);
@@ -157,7 +185,7 @@ FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
   hsSlide_->setObjectName("hsSlide");
   hsSlide_->setRange(1, 1);
   hsSlide_->setEnabled(false);
-  bar->addWidget(statusPanel_, 1);
+  bar->addWidget(statusHolder, 1);
   bar->addPermanentWidget(slidePanel_);
   bar->addPermanentWidget(scrollPanel_);
   cmdDelayedResize_ = new QPushButton(this);
@@ -542,8 +570,8 @@ std::string FormMain::GetStatusMessage() const { return statusText_; }
 
 void FormMain::PostStatusMessage(const std::string& text) {
   statusText_ = text;
-  // The panel is drawn when events run; a long build posts a text per command and shows the
-  // last one each time it lets events through.
+  // The panel is drawn when events run; a long build posts its progress just before it lets
+  // events through, and the last text posted is shown.
   if (!statusTimer_->isActive()) statusTimer_->start();
 }
 

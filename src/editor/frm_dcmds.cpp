@@ -298,36 +298,46 @@ bool frmDCmds::BuildList(const std::string& partProgram) {
     auto dcmd = command.Get(host::command::DimensionCommand).ToObject();
     parent->children.push_back(MakeNode(dcmd, type, image, command.Get(host::command::DisplayText).ToString()));
   };
-  // The status text of every command, from the message's pieces around its two arguments
-  // (formatting the message anew for each of tens of thousands of commands would dominate).
+  // The status text names the command being read, from the message's pieces around its two
+  // arguments. It can be seen only while events run, so it is posted just before they run and
+  // when a host error ends the build; formatting and posting it for each of tens of thousands
+  // of commands cost more than reading them.
   const StatusPieces status(common::GetMessage(msg::ReadingCommand), std::to_string(count));
   std::string statusText;
-  for (int32_t i = 1; i <= count; ++i) {
-    auto command = commands->Call(host::commands::Item, {Variant(i)}).ToObject();
-    if (owner_) owner_->PostStatusMessage(status.Format(i, statusText));
-    if (i % 1000 == 0) QCoreApplication::processEvents();
-    if (!command || !command->Get(host::command::IsDimension).ToBool()) continue;
-    const int32_t type = command->Get(host::command::Type).ToLong();
-    if (type == host::type::LocationStart) {
-      locationOpen = true;
-      parent = top(*command, type, kLocationImage);
-    } else if (type == host::type::LocationEnd) {
-      locationOpen = false;
-    } else if (const int32_t s = LocationAxisSymbol(type)) {
-      if (locationOpen && parent) child(*command, type, s);
-    } else if (const SingleKind* k = FindSingleKind(type)) {
-      // The vector may move its nodes; the open group is found again by position.
-      const ptrdiff_t at = parent ? parent - nodes.data() : -1;
-      top(*command, type, k->symbol);
-      parent = at >= 0 ? nodes.data() + at : nullptr;
-    } else if (type == host::type::TruePositionStart) {
-      truePositionOpen = true;
-      parent = top(*command, type, kTruePositionImage);
-    } else if (type == host::type::TruePositionEnd) {
-      truePositionOpen = false;
-    } else if (const int32_t s = TruePositionAxisSymbol(type)) {
-      if (truePositionOpen && parent) child(*command, type, s);
+  int32_t i = 1;
+  try {
+    for (; i <= count; ++i) {
+      auto command = commands->Call(host::commands::Item, {Variant(i)}).ToObject();
+      if (i % 1000 == 0) {
+        if (owner_) owner_->PostStatusMessage(status.Format(i, statusText));
+        QCoreApplication::processEvents();
+      }
+      if (!command || !command->Get(host::command::IsDimension).ToBool()) continue;
+      const int32_t type = command->Get(host::command::Type).ToLong();
+      if (type == host::type::LocationStart) {
+        locationOpen = true;
+        parent = top(*command, type, kLocationImage);
+      } else if (type == host::type::LocationEnd) {
+        locationOpen = false;
+      } else if (const int32_t s = LocationAxisSymbol(type)) {
+        if (locationOpen && parent) child(*command, type, s);
+      } else if (const SingleKind* k = FindSingleKind(type)) {
+        // The vector may move its nodes; the open group is found again by position.
+        const ptrdiff_t at = parent ? parent - nodes.data() : -1;
+        top(*command, type, k->symbol);
+        parent = at >= 0 ? nodes.data() + at : nullptr;
+      } else if (type == host::type::TruePositionStart) {
+        truePositionOpen = true;
+        parent = top(*command, type, kTruePositionImage);
+      } else if (type == host::type::TruePositionEnd) {
+        truePositionOpen = false;
+      } else if (const int32_t s = TruePositionAxisSymbol(type)) {
+        if (truePositionOpen && parent) child(*command, type, s);
+      }
     }
+  } catch (...) {
+    if (owner_) owner_->PostStatusMessage(status.Format(i, statusText));
+    throw;
   }
   model_->Replace(std::move(nodes));
   if (owner_) owner_->PostStatusMessage(savedStatus);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
@@ -218,7 +219,13 @@ TEST(SingleInstance, ASocketLeftByACrashedInstanceIsTakenOver) {
     // close() removes the file; leave one where it was, as a crash would.
     ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
   }
-  SingleInstance one("zephra-test-stale");
-  EXPECT_FALSE(one.AnotherIsRunning(200));
-  EXPECT_TRUE(one.Listen());
+  const QString path = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+  {
+    SingleInstance one("zephra-test-stale");
+    EXPECT_FALSE(one.AnotherIsRunning(200));
+    EXPECT_TRUE(one.Listen());
+    EXPECT_TRUE(QFile::exists(path));
+  }
+  // An instance that ends takes its socket with it.
+  EXPECT_FALSE(QFile::exists(path));
 }

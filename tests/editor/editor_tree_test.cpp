@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "document/view/slide_view.h"
@@ -156,6 +159,29 @@ TEST_F(DimensionTreeTest, UndoOfAnInsertionRemovesTheIconAndTheMark) {
   EXPECT_EQ(Form().CurrentSlide()->Icons().Count(), 1);
   EXPECT_EQ(Form().View().Views().Count(), 1);
   EXPECT_EQ(Color(single), QColor(0, 0, 255));
+}
+
+TEST_F(DimensionTreeTest, ALongBuildShowsItsProgressWhileEventsRun) {
+  std::string body;
+  for (int i = 0; i < 3500; ++i) body += Dim(1111, "D" + std::to_string(i), "D");
+  Form().SetPPName(Home().Write("long.prg", Program(body)));
+  Form().DimensionWindow()->hide();
+  auto* panel = Form().findChild<QLabel*>("pnlStatus");
+  ASSERT_NE(panel, nullptr);
+  // What the status panel shows each time the build lets events run.
+  QStringList seen;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] { seen << panel->text(); });
+  probe.start();
+  Form().ViewDimBox();
+  probe.stop();
+  EXPECT_EQ(TopCount(), 3500);
+  EXPECT_TRUE(seen.contains("Reading command 1000 of 3500...")) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen.contains("Reading command 2000 of 3500...")) << seen.join(" | ").toStdString();
+  EXPECT_EQ(Form().GetStatusMessage(), "");
+  QApplication::processEvents();
+  EXPECT_EQ(panel->text(), "");
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 // local socket whose name is formed from the program, the user and the data home; a later start
 // finds it listening, asks it to come to the front and is told to end. Nothing else is touched by
 // the later start, so it never reaches the host or the settings of the first.
+//
+// The socket is a plain Unix-domain socket in the temporary folder, where Qt's local sockets of
+// that name look too; it is served from the event loop without Qt's network library, whose
+// loading alone would lengthen every program's start noticeably.
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace zephra::common::gui {
 
@@ -19,6 +25,8 @@ class SingleInstance : public QObject {
   // program: a short name ("zephra-shell"); the data home and the user's id are added to it.
   explicit SingleInstance(const QString& program, QObject* parent = nullptr);
   ~SingleInstance() override;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
 
   // The socket's name for this program, user and data home.
   static QString ServerName(const QString& program);
@@ -41,9 +49,20 @@ class SingleInstance : public QObject {
 
  private:
   void OnNewConnection();
+  void OnReadable(int fd);
+  void Drop(int fd);
 
   QString name_;
-  QLocalServer* server_ = nullptr;
+  std::string path_;
+  int listenFd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  // Open connections of later starts: their sockets and what each has sent so far.
+  struct Peer {
+    QSocketNotifier* notifier = nullptr;
+    std::string received;
+    bool answered = false;
+  };
+  std::map<int, Peer> peers_;
   std::function<void()> activate_;
   int activations_ = 0;
 };

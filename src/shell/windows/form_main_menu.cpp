@@ -519,10 +519,16 @@ void FormMainMenu::PlaceStopLight() {
 static void FitCaption(QPushButton* button, int pointSize, int width) {
   QFont f = button->font();
   f.setPointSize(pointSize);
-  const int needed = QFontMetrics(f).horizontalAdvance(button->text()) + 16;
-  button->resize(std::clamp(needed, width, 2 * width), button->height());
-  while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(button->text()) + 8 > button->width()) {
-    f.setPointSize(f.pointSize() - 1);
+  const int advance = QFontMetrics(f).horizontalAdvance(button->text());
+  button->resize(std::clamp(advance + 16, width, 2 * width), button->height());
+  const int room = button->width() - 8;
+  if (advance > room && pointSize > 7) {
+    // A caption's width grows in step with its size, so the search starts at the size that
+    // should just fit: every size measured on the way loads a font of its own.
+    f.setPointSize(std::clamp(pointSize * room / std::max(1, advance), 7, pointSize - 1));
+    while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(button->text()) > room) {
+      f.setPointSize(f.pointSize() - 1);
+    }
   }
   button->setFont(f);
 }
@@ -576,12 +582,15 @@ void FormMainMenu::SendToBack() {
 
 void FormMainMenu::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  // The start-up benchmark waits for this line: the menu is on the screen.
+  // The start-up benchmark waits for this line: the menu is on the screen. The window is drawn
+  // before its buttons and bars, so the line goes out once the whole first paint is done.
   if (!painted_) {
     painted_ = true;
     if (qEnvironmentVariableIsSet("ZEPHRA_REPORT_FIRST_PAINT")) {
-      std::fputs("painted\n", stdout);
-      std::fflush(stdout);
+      QTimer::singleShot(0, this, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+      });
     }
   }
 }
