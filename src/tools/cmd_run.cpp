@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "hostsim/host_registration.h"
 #include "monitor/live/live_run.h"
 #include "report/lines/report_lines.h"
+#include "store/publisher.h"
 
 namespace zephra::tools {
 namespace {
@@ -133,6 +135,7 @@ int RunRun(Arguments& args) {
     }
   }
   monitor::LiveRun live(&printer);
+  std::unique_ptr<store::ResultPublisher> publisher;
 
   if (historyOption) {
     int16_t max = static_cast<int16_t>(maxRuns);
@@ -146,6 +149,17 @@ int RunRun(Arguments& args) {
     auto history = std::make_shared<document::ZEPHistory>();
     if (!history->Initialize({}, folder, "", max)) throw *history->LastError();
     live.UseHistory(history);
+    // With a result store configured every logged run is published too: into the outbox in the
+    // step that logs it, delivered by the sender in the background.
+    publisher = store::ResultPublisher::FromSettings();
+    if (publisher) {
+      live.SetRunLoggedHook([&publisher](const monitor::LoggedRun& run) {
+        const auto error = publisher->PublishShow(run.show, run.history.Title(), run.partName, run.end.start,
+                                                  run.end.log ? run.end.log->Timestamp() : run.end.end, run.end.worst,
+                                                  run.end.status);
+        if (error) std::cerr << "warning: result store: " << *error << '\n';
+      });
+    }
   }
 
   EnsureCoreApplication();
@@ -241,6 +255,11 @@ int RunRun(Arguments& args) {
     program->Call(h::part::Close);
     host->Call(h::app::Quit);
   } catch (const AutomationError&) {
+  }
+  // What the sender has not delivered yet gets a few seconds; the rest waits in the outbox for
+  // the next run or `zephra store send`.
+  if (publisher && !publisher->Drain(std::chrono::seconds(5))) {
+    std::cerr << "warning: result store: runs wait in the outbox, not delivered yet\n";
   }
   if (printer.failure) throw *printer.failure;
   return printer.showFailed ? 1 : 0;
