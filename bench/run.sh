@@ -17,7 +17,8 @@ for b in "$build"/bin/*_bench; do
 done
 
 # CPU time per iteration in nanoseconds of every benchmark, as "name ns" lines, read from the
-# JSON reports (one field per line).
+# JSON reports (one field per line); wall-clock time for those measured in real time (their
+# names end in "/real_time": work that a server or a thread does for them).
 times() {
   for f in "$results"/*.json; do
     [ -f "$f" ] || continue
@@ -25,11 +26,12 @@ times() {
       /"benchmarks": \[/ { inside = 1 }
       !inside { next }
       /^ *"name": / { name = $0; sub(/^ *"name": "/, "", name); sub(/",? *$/, "", name) }
+      /^ *"real_time": / { real = $0; sub(/^ *"real_time": /, "", real); sub(/,? *$/, "", real) }
       /^ *"cpu_time": / { cpu = $0; sub(/^ *"cpu_time": /, "", cpu); sub(/,? *$/, "", cpu) }
       /^ *"time_unit": / {
         unit = $0; sub(/^ *"time_unit": "/, "", unit); sub(/",? *$/, "", unit)
         f = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : unit == "s" ? 1e9 : 1
-        printf "%s %.6g\n", name, cpu * f
+        printf "%s %.6g\n", name, (name ~ /\/real_time$/ ? real : cpu) * f
       }' "$f"
   done
 }
@@ -57,6 +59,8 @@ times | awk '
     row("BM_LoadText", "BM_LoadText_SplitLines", 0.15, "speed", "read a text show vs split its bytes (memchr)")
     row("BM_Tokenise", "BM_SplitLines", 0.3, "speed", "tokenise vs split the same bytes (memchr)")
     row("BM_LoadBinary", "BM_LoadBinary_ReadBytes", 0.15, "speed", "read a binary show vs read its bytes")
+    row("BM_PublishRuns/iterations:2/real_time", "BM_CopyRows/iterations:2/real_time", 0.3, "speed", "publish 1,000 runs of 500 values vs COPY the rows")
+    row("BM_LoggedRun_StoreOn/real_time", "BM_LoggedRun_StoreOff/real_time", 1.2, "time", "one logged run of 500 values: store on vs off")
     row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
   }'
 exit $status

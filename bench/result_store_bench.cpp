@@ -1,0 +1,188 @@
+// The result store: publishing 1,000 runs of 500 values the station's way (each run into the
+// outbox, then delivered by the sender) beside bulk-loading the same 500,000 value rows with
+// one COPY on the same server; and one logged run at the station with the store switched on
+// (history, outbox, the sender delivering in the background) beside the store switched off
+// (history only). The benchmark starts its own throw-away server, as the tests do; without one
+// it says so and measures nothing.
+// bench-libs: zephra_store zephra_document zephra_common
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "document/history.h"
+#include "document/slide_show.h"
+#include "store/outbox.h"
+#include "store/pg.h"
+#include "store/publisher.h"
+#include "store/schema.h"
+#include "store/sender.h"
+#include "support/pg_cluster.h"
+
+namespace {
+
+using zephra::document::SlideShow;
+namespace store = zephra::store;
+
+constexpr int kRuns = 1000;
+
+// 5 slides x 25 icons x 4 values = 500 values.
+std::unique_ptr<SlideShow> MakeShow(int run) {
+  auto show = std::make_unique<SlideShow>(zephra::document::kMonitorMessages);
+  show->SetName("Bench");
+  static const char* const kAxes[] = {"X", "Y", "Z", "D"};
+  for (int s = 0; s < 5; ++s) {
+    auto slide = show->Slides().Add();
+    for (int i = 0; i < 25; ++i) {
+      auto icon = slide->Icons().Add();
+      icon->SetFeatureName("LOC" + std::to_string(s * 25 + i));
+      for (int v = 0; v < 4; ++v) {
+        auto value = icon->Values().Add();
+        value->SetAxisLetter(kAxes[v]);
+        const double deviation = 0.001 * ((run * 7 + s * 3 + i + v) % 21 - 10);
+        value->SetNominal(25.0 + v);
+        value->SetMeasured(25.0 + v + deviation);
+        value->SetDeviation(deviation);
+        value->SetPlusTol(0.05);
+        value->SetMinusTol(0.05);
+        value->SetTOLERANCE(1);
+      }
+    }
+  }
+  return show;
+}
+
+struct Server {
+  zephra::testing::PgCluster cluster;
+  bool up = false;
+  std::string folder;  // outboxes and histories
+  Server() {
+    // A durable server (fsync on), as a plant runs it.
+    up = cluster.Create(true);
+    if (!up) {
+      std::cerr << "result store benchmarks skipped: " << cluster.Error() << '\n';
+      return;
+    }
+    char pattern[] = "/tmp/zephra-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    store::PgConnection c(cluster.Conninfo());
+    store::MigrateSchema(c);
+    c.Exec("CREATE TABLE bulk (LIKE run_value INCLUDING ALL)");
+  }
+  ~Server() {
+    cluster.Destroy();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+Server& Shared() {
+  static Server s;
+  return s;
+}
+
+std::vector<store::PublishedRun> Runs() {
+  std::vector<store::PublishedRun> runs;
+  for (int r = 0; r < kRuns; ++r) {
+    const auto show = MakeShow(r);
+    store::PublishedRun run;
+    run.machine = "BENCH";
+    run.host = "bench";
+    run.part = "BENCH";
+    run.show = "Bench";
+    run.started = run.ended = 46000.5 + r / 86400.0;
+    run.worst = 1;
+    run.status = "Part OK";
+    run.values = store::ReportedValues(*show);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+// Every run into the outbox, then the outbox delivered to the store.
+void BM_PublishRuns(benchmark::State& state) {
+  Server& server = Shared();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  auto runs = Runs();
+  int round = 0;
+  for (auto _ : state) {
+    const std::string path = server.folder + "/outbox" + std::to_string(round++) + ".db";
+    {
+      store::Outbox outbox(path);
+      for (auto& run : runs) {
+        run.runUid = store::NewRunUid();
+        outbox.Add(run);
+      }
+    }
+    const auto result = store::SendOutbox(path, server.cluster.Conninfo());
+    if (!result.reached || result.delivered != kRuns) return state.SkipWithError(result.error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * kRuns * 500);
+}
+BENCHMARK(BM_PublishRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same rows, one COPY into a table of run_value's shape and indexes.
+void BM_CopyRows(benchmark::State& state) {
+  Server& server = Shared();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  const auto runs = Runs();
+  store::PgConnection c(server.cluster.Conninfo());
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.Exec("TRUNCATE bulk");
+    state.ResumeTiming();
+    std::string rows;
+    char number[40];
+    for (size_t r = 0; r < runs.size(); ++r) {
+      for (size_t i = 0; i < runs[r].values.size(); ++i) {
+        const auto& v = runs[r].values[i];
+        rows += std::to_string(r + 1) + '\t' + std::to_string(i) + '\t' + std::to_string(i + 1);
+        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
+          std::snprintf(number, sizeof number, "\t%.17g", d);
+          rows += number;
+        }
+        rows += '\t' + std::to_string(v.state) + '\n';
+      }
+    }
+    c.CopyIn("COPY bulk (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured, deviation,"
+             " state) FROM STDIN",
+             rows);
+  }
+  state.SetItemsProcessed(state.iterations() * kRuns * 500);
+}
+BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One logged run of 500 values in a history of 20: the store off, then on.
+void LoggedRun(benchmark::State& state, bool storeOn) {
+  Server& server = Shared();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  const std::string dir = server.folder + (storeOn ? "/history-on" : "/history-off");
+  std::filesystem::create_directories(dir);
+  zephra::document::ZEPHistory history;
+  int16_t max = 20;
+  if (!history.Initialize({}, dir, "", max)) return state.SkipWithError("no history");
+  std::unique_ptr<store::ResultPublisher> publisher;
+  if (storeOn) publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), dir + "/outbox.db", "BENCH");
+  const auto show = MakeShow(1);
+  for (auto _ : state) {
+    auto log = history.AppendRun(*show, "Part OK", 1);
+    if (publisher) {
+      if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK")) {
+        return state.SkipWithError(error->c_str());
+      }
+    }
+  }
+  if (publisher && !publisher->Drain(std::chrono::seconds(60))) state.SkipWithError("the outbox was not delivered");
+}
+void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
+void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
+BENCHMARK(BM_LoggedRun_StoreOff)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoggedRun_StoreOn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
