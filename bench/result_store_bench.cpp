@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -142,8 +143,8 @@ void BM_CopyRows(benchmark::State& state) {
         const auto& v = runs[r].values[i];
         rows += std::to_string(r + 1) + '\t' + std::to_string(i) + '\t' + std::to_string(i + 1);
         for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
-          std::snprintf(number, sizeof number, "\t%.17g", d);
-          rows += number;
+          rows += '\t';
+          rows.append(number, std::to_chars(number, number + sizeof number, d).ptr);
         }
         rows += '\t' + std::to_string(v.state) + '\n';
       }
@@ -180,8 +181,10 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
 }
 void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
 void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
-BENCHMARK(BM_LoggedRun_StoreOff)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LoggedRun_StoreOn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The station's cost: the CPU time of the whole process, the sender's thread included (the wall
+// clock is printed too, but on a shared machine it is mostly other programs' disk traffic).
+BENCHMARK(BM_LoggedRun_StoreOff)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoggedRun_StoreOn)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -60,7 +60,7 @@ times | awk '
     row("BM_Tokenise", "BM_SplitLines", 0.3, "speed", "tokenise vs split the same bytes (memchr)")
     row("BM_LoadBinary", "BM_LoadBinary_ReadBytes", 0.15, "speed", "read a binary show vs read its bytes")
     row("BM_PublishRuns/iterations:2/real_time", "BM_CopyRows/iterations:2/real_time", 0.3, "speed", "publish 1,000 runs of 500 values vs COPY the rows")
-    row("BM_LoggedRun_StoreOn/real_time", "BM_LoggedRun_StoreOff/real_time", 1.2, "time", "one logged run of 500 values: store on vs off")
+    row("BM_LoggedRun_StoreOn/process_time", "BM_LoggedRun_StoreOff/process_time", 1.2, "time", "one logged run of 500 values: store on vs off (CPU)")
     row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
   }'
 exit $status

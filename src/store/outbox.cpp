@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "common/number_text.h"
@@ -21,6 +23,10 @@ class Statement {
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement& Bind(int i, const std::string& v) {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& BindBlob(int i, const std::string& v) {
+    sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     return *this;
   }
   Statement& Bind(int i, double v) {
@@ -46,6 +52,10 @@ class Statement {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
   }
+  std::string Blob(int i) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+  }
   double Double(int i) { return sqlite3_column_double(stmt_, i); }
   int64_t Int(int i) { return sqlite3_column_int64(stmt_, i); }
   bool Null(int i) { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
@@ -54,6 +64,52 @@ class Statement {
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// A run's values as one blob, in show order: per value the feature and the axis (a 32-bit length
+// and the bytes), the five numbers (IEEE doubles) and the state (32-bit), little-endian as the
+// machine writes them: the outbox never leaves the station. One row per run keeps the step that
+// logs a run short.
+void PutBytes(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
+
+std::string EncodeValues(const std::vector<PublishedValue>& values) {
+  std::string out;
+  out.reserve(values.size() * 64);
+  for (const auto& v : values) {
+    for (const std::string* text : {&v.feature, &v.axis}) {
+      const auto n = static_cast<uint32_t>(text->size());
+      PutBytes(out, &n, sizeof n);
+      out += *text;
+    }
+    for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) PutBytes(out, &d, sizeof d);
+    PutBytes(out, &v.state, sizeof v.state);
+  }
+  return out;
+}
+
+std::vector<PublishedValue> DecodeValues(const std::string& blob, int64_t count) {
+  std::vector<PublishedValue> values;
+  values.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
+  size_t at = 0;
+  auto take = [&](void* p, size_t n) {
+    if (blob.size() - at < n) throw std::runtime_error("outbox: a run's values are damaged");
+    std::memcpy(p, blob.data() + at, n);
+    at += n;
+  };
+  while (at < blob.size()) {
+    PublishedValue v;
+    for (std::string* text : {&v.feature, &v.axis}) {
+      uint32_t n = 0;
+      take(&n, sizeof n);
+      text->resize(n);
+      take(text->data(), n);
+    }
+    for (double* d : {&v.nominal, &v.plusTol, &v.minusTol, &v.measured, &v.deviation}) take(d, sizeof *d);
+    take(&v.state, sizeof v.state);
+    values.push_back(std::move(v));
+  }
+  if (static_cast<int64_t>(values.size()) != count) throw std::runtime_error("outbox: a run's values are damaged");
+  return values;
+}
 
 }  // namespace
 
@@ -70,10 +126,8 @@ Outbox::Outbox(const std::string& path) {
   // crash of the program (the history's own files are not synced either).
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
        "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE,"
-       " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT);"
-       "CREATE TABLE IF NOT EXISTS value (run_uid TEXT NOT NULL, position INTEGER NOT NULL, feature TEXT, axis TEXT,"
-       " nominal REAL, plus_tol REAL, minus_tol REAL, measured REAL, deviation REAL, state INTEGER,"
-       " PRIMARY KEY (run_uid, position)) WITHOUT ROWID;"
+       " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
+       " value_count INTEGER, run_values BLOB);"
        "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;");
 }
 
@@ -102,28 +156,17 @@ struct Transaction {
 }  // namespace
 
 void Outbox::Add(const PublishedRun& run) {
+  const std::string values = EncodeValues(run.values);
   Exec("BEGIN IMMEDIATE");
   Transaction t{db_};
   {
-    Statement old(db_, "DELETE FROM value WHERE run_uid = ?1");
-    old.Bind(1, run.runUid).Step();
     Statement r(db_,
-                "INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst, status)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                "INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst, status,"
+                " value_count, run_values) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     r.Bind(1, run.runUid).Bind(2, run.machine).Bind(3, run.host).Bind(4, run.part).Bind(5, run.show);
     r.Bind(6, run.started).Bind(7, run.ended).Bind(8, static_cast<int64_t>(run.worst)).Bind(9, run.status);
+    r.Bind(10, static_cast<int64_t>(run.values.size())).BindBlob(11, values);
     r.Step();
-    Statement v(db_,
-                "INSERT INTO value (run_uid, position, feature, axis, nominal, plus_tol, minus_tol, measured,"
-                " deviation, state) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    int64_t position = 0;
-    for (const auto& value : run.values) {
-      v.Bind(1, run.runUid).Bind(2, position++).Bind(3, value.feature).Bind(4, value.axis);
-      v.Bind(5, value.nominal).Bind(6, value.plusTol).Bind(7, value.minusTol).Bind(8, value.measured);
-      v.Bind(9, value.deviation).Bind(10, static_cast<int64_t>(value.state));
-      v.Step();
-      v.Reset();
-    }
   }
   Exec("COMMIT");
   t.done = true;
@@ -131,39 +174,24 @@ void Outbox::Add(const PublishedRun& run) {
 
 std::vector<PublishedRun> Outbox::Oldest(int limit) {
   std::vector<PublishedRun> runs;
-  Exec("BEGIN");
-  Transaction t{db_};
-  {
-    Statement r(db_,
-                "SELECT run_uid, machine, host, part, show, started, ended, worst, status FROM run ORDER BY seq LIMIT ?1");
-    r.Bind(1, static_cast<int64_t>(limit));
-    while (r.Step()) {
-      PublishedRun run;
-      run.runUid = r.Text(0);
-      run.machine = r.Text(1);
-      run.host = r.Text(2);
-      run.part = r.Text(3);
-      run.show = r.Text(4);
-      run.started = r.Double(5);
-      run.ended = r.Double(6);
-      run.worst = static_cast<int32_t>(r.Int(7));
-      run.status = r.Text(8);
-      runs.push_back(std::move(run));
-    }
-    Statement v(db_,
-                "SELECT feature, axis, nominal, plus_tol, minus_tol, measured, deviation, state FROM value"
-                " WHERE run_uid = ?1 ORDER BY position");
-    for (auto& run : runs) {
-      v.Bind(1, run.runUid);
-      while (v.Step()) {
-        run.values.push_back({v.Text(0), v.Text(1), v.Double(2), v.Double(3), v.Double(4), v.Double(5), v.Double(6),
-                              static_cast<int32_t>(v.Int(7))});
-      }
-      v.Reset();
-    }
+  Statement r(db_,
+              "SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count, run_values"
+              " FROM run ORDER BY seq LIMIT ?1");
+  r.Bind(1, static_cast<int64_t>(limit));
+  while (r.Step()) {
+    PublishedRun run;
+    run.runUid = r.Text(0);
+    run.machine = r.Text(1);
+    run.host = r.Text(2);
+    run.part = r.Text(3);
+    run.show = r.Text(4);
+    run.started = r.Double(5);
+    run.ended = r.Double(6);
+    run.worst = static_cast<int32_t>(r.Int(7));
+    run.status = r.Text(8);
+    run.values = DecodeValues(r.Blob(10), r.Int(9));
+    runs.push_back(std::move(run));
   }
-  Exec("COMMIT");
-  t.done = true;
   return runs;
 }
 
@@ -172,12 +200,9 @@ void Outbox::Delivered(const std::vector<std::string>& runUids) {
   Transaction t{db_};
   {
     Statement r(db_, "DELETE FROM run WHERE run_uid = ?1");
-    Statement v(db_, "DELETE FROM value WHERE run_uid = ?1");
     for (const auto& uid : runUids) {
       r.Bind(1, uid).Step();
       r.Reset();
-      v.Bind(1, uid).Step();
-      v.Reset();
     }
     Statement s(db_, "INSERT OR REPLACE INTO state (key, value) VALUES (?1, ?2)");
     s.Bind(1, std::string("last_delivery")).Bind(2, common::Now()).Step();

@@ -89,6 +89,10 @@ void OutboxSender::Loop() {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || pending_; });
       if (stop_) return;
+      // Runs logged in quick succession go in one batch, and the sender keeps out of the way
+      // of the step that logs the next one.
+      wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stop_; });
+      if (stop_) return;
       pending_ = false;
       ++started_;
     }

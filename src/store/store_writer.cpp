@@ -1,6 +1,7 @@
 #include "store_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include <cstdio>
@@ -25,11 +26,12 @@ std::string ArrayLiteral(const std::vector<std::string>& items) {
 
 namespace {
 
-// Every digit of a double: the store's statistics must equal the station's.
-std::string Number(double v) {
+// The shortest text that reads back as the same double: the store's statistics must equal the
+// station's.
+void AppendNumber(std::string& out, double v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  out.append(text, r.ptr);
 }
 
 // Epoch seconds with microseconds, as to_timestamp() takes them.
@@ -117,7 +119,7 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
         rows += std::to_string(ids[i]);
         for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
           rows += '\t';
-          rows += Number(d);
+          AppendNumber(rows, d);
         }
         rows += '\t';
         rows += std::to_string(v.state);
