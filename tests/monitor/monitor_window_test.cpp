@@ -18,6 +18,7 @@
 #include "document/view/slide_view.h"
 #include "monitor/windows/form_statistics.h"
 #include "monitor/monitor_fixture.h"
+#include "store/outbox.h"
 
 namespace zephra::testing {
 namespace {
@@ -382,6 +383,8 @@ TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLo
 
 TEST_F(LiveMonitorTest, StatisticsViewSwitchesBetweenThisStationAndAllStations) {
   UseHistoryFolder();
+  // A store that cannot be reached: the runs are logged and wait in the outbox.
+  Set("USER_ZEP", "ResultStore", "host=" + home.Path() + "/no-server user=zephra dbname=none");
   OpenProgram(ScatteredDim("FEAT1", 0.03) + Dim("FEAT2", 10.02));
   auto live = CreateLive();
   auto& w = Window(live);
@@ -389,14 +392,26 @@ TEST_F(LiveMonitorTest, StatisticsViewSwitchesBetweenThisStationAndAllStations) 
   w.resize(common::gui::TwipsToPixels(20000), 700);
   const std::string show = TwoSlideShow();
   for (int i = 0; i < 5; ++i) Run(live, show);
+  EXPECT_EQ(Controller(live).Live().CurrentHistory()->HistoryLogs().Count(), 5);
+  EXPECT_EQ(store::Outbox(store::Outbox::DefaultPath()).Count(), 5);
+
   w.cmdRealTimeStats->click();
   monitor::FormStatistics* view = Controller(live).StatisticsView();
   ASSERT_NE(view, nullptr);
-  // No store configured: no switch.
+  ASSERT_TRUE(view->optAllStations->isVisibleTo(view));
+  QTest::mouseClick(view->optAllStations, Qt::LeftButton);
+  EXPECT_TRUE(view->Charts().empty());
+  EXPECT_TRUE(view->lblWarning->isVisibleTo(view));
+  EXPECT_EQ(view->lblWarning->text().toStdString().rfind("The result store cannot be reached: ", 0), 0u);
+  QTest::mouseClick(view->optThisStation, Qt::LeftButton);
+  EXPECT_EQ(view->Charts().size(), 1u);
+  EXPECT_FALSE(view->lblWarning->isVisibleTo(view));
+  // Without a store the switch is not offered.
+  view->SetStationsSource(nullptr, nullptr);
   EXPECT_FALSE(view->optThisStation->isVisibleTo(view));
   EXPECT_FALSE(view->optAllStations->isVisibleTo(view));
 
-  // The store's answer: this station's five runs and another station's twenty; or no store.
+  // A scripted store: this station's five runs and another station's twenty; or no store.
   std::string unreachable;
   int asked = 0;
   view->SetStationsSource(
