@@ -1,6 +1,6 @@
 // The result store: publishing 1,000 runs of 500 values the station's way (each run into the
-// outbox, then delivered by the sender) beside bulk-loading the same 500,000 value rows with
-// one COPY on the same server; and one logged run at the station with the store switched on
+// outbox, then delivered by the sender) beside bulk-loading the same runs and values into the
+// same tables with COPY on the same server; and one logged run at the station with the store switched on
 // (history, outbox, the sender delivering in the background) beside the store switched off
 // (history only). The benchmark starts its own throw-away server, as the tests do; without one
 // it says so and measures nothing.
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "store/publisher.h"
 #include "store/schema.h"
 #include "store/sender.h"
+#include "store/store_writer.h"
 #include "support/pg_cluster.h"
 
 namespace {
@@ -61,9 +63,8 @@ struct Server {
   zephra::testing::PgCluster cluster;
   bool up = false;
   std::string folder;  // outboxes and histories
-  Server() {
-    // A durable server (fsync on), as a plant runs it.
-    up = cluster.Create(true);
+  explicit Server(bool durable) {
+    up = cluster.Create(durable);
     if (!up) {
       std::cerr << "result store benchmarks skipped: " << cluster.Error() << '\n';
       return;
@@ -72,7 +73,6 @@ struct Server {
     folder = ::mkdtemp(pattern);
     store::PgConnection c(cluster.Conninfo());
     store::MigrateSchema(c);
-    c.Exec("CREATE TABLE bulk (LIKE run_value INCLUDING ALL)");
   }
   ~Server() {
     cluster.Destroy();
@@ -81,8 +81,17 @@ struct Server {
   }
 };
 
+// A durable server (fsync on), as a plant runs it: publishing and COPY are measured on it.
 Server& Shared() {
-  static Server s;
+  static Server s(true);
+  return s;
+}
+
+// For the station's cost the server runs without flushing to disk: here it shares the
+// station's disk, which a plant's server on its own machine does not, and its flushes would
+// be charged to the station's history writes.
+Server& Remote() {
+  static Server s(false);
   return s;
 }
 
@@ -126,32 +135,53 @@ void BM_PublishRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_PublishRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The same rows, one COPY into a table of run_value's shape and indexes.
+// The same rows bulk-loaded into the same tables with their keys, indexes and constraints: the
+// 1,000 runs with one COPY, then their 500,000 values with another.
 void BM_CopyRows(benchmark::State& state) {
   Server& server = Shared();
   if (!server.up) return state.SkipWithError("no PostgreSQL server");
   const auto runs = Runs();
   store::PgConnection c(server.cluster.Conninfo());
+  // The lookup rows the values refer to, made once by a delivery of one run.
+  {
+    auto first = runs.front();
+    first.runUid = store::NewRunUid();
+    store::StoreWriter(c).Deliver({first});
+  }
+  const long long station = c.Exec("SELECT id FROM station WHERE machine = 'BENCH'").Integer(0, 0);
+  const long long part = c.Exec("SELECT id FROM part WHERE name = 'BENCH'").Integer(0, 0);
+  std::map<std::pair<std::string, std::string>, long long> characteristic;
+  const auto ids = c.Exec("SELECT id, feature, axis FROM characteristic WHERE part_id = " + std::to_string(part));
+  for (int i = 0; i < ids.Rows(); ++i) characteristic[{ids.Text(i, 1), ids.Text(i, 2)}] = ids.Integer(i, 0);
+  constexpr long long kFirstId = 1000000000;
   for (auto _ : state) {
     state.PauseTiming();
-    c.Exec("TRUNCATE bulk");
+    c.Exec("DELETE FROM run WHERE id >= " + std::to_string(kFirstId));
     state.ResumeTiming();
-    std::string rows;
+    std::string runRows;
+    std::string valueRows;
     char number[40];
     for (size_t r = 0; r < runs.size(); ++r) {
+      const std::string id = std::to_string(kFirstId + static_cast<long long>(r));
+      runRows += id + '\t' + store::NewRunUid() + '\t' + std::to_string(station) + '\t' + std::to_string(part) +
+                 "\tBench\t2026-01-01 10:00:00\t2026-01-01 10:00:30\t1\tPart OK\n";
       for (size_t i = 0; i < runs[r].values.size(); ++i) {
         const auto& v = runs[r].values[i];
-        rows += std::to_string(r + 1) + '\t' + std::to_string(i) + '\t' + std::to_string(i + 1);
+        valueRows += id + '\t' + std::to_string(i) + '\t' + std::to_string(characteristic.at({v.feature, v.axis}));
         for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
-          rows += '\t';
-          rows.append(number, std::to_chars(number, number + sizeof number, d).ptr);
+          valueRows += '\t';
+          valueRows.append(number, std::to_chars(number, number + sizeof number, d).ptr);
         }
-        rows += '\t' + std::to_string(v.state) + '\n';
+        valueRows += '\t' + std::to_string(v.state) + '\n';
       }
     }
-    c.CopyIn("COPY bulk (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured, deviation,"
-             " state) FROM STDIN",
-             rows);
+    c.Exec("BEGIN");
+    c.CopyIn("COPY run (id, run_uid, station_id, part_id, show_name, started, ended, worst, status) FROM STDIN",
+             runRows);
+    c.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
+             " deviation, state) FROM STDIN",
+             valueRows);
+    c.Exec("COMMIT");
   }
   state.SetItemsProcessed(state.iterations() * kRuns * 500);
 }
@@ -159,7 +189,7 @@ BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 // One logged run of 500 values in a history of 20: the store off, then on.
 void LoggedRun(benchmark::State& state, bool storeOn) {
-  Server& server = Shared();
+  Server& server = Remote();
   if (!server.up) return state.SkipWithError("no PostgreSQL server");
   const std::string dir = server.folder + (storeOn ? "/history-on" : "/history-off");
   std::filesystem::create_directories(dir);

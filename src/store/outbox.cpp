@@ -113,7 +113,7 @@ std::vector<PublishedValue> DecodeValues(const std::string& blob, int64_t count)
 
 }  // namespace
 
-Outbox::Outbox(const std::string& path) {
+Outbox::Outbox(const std::string& path, Role role) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -129,7 +129,10 @@ Outbox::Outbox(const std::string& path) {
        " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
        " value_count INTEGER, run_values BLOB);"
        "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;");
+  if (role == Role::Logger) Exec("PRAGMA wal_autocheckpoint=0;");
 }
+
+void Outbox::Checkpoint() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
 
 Outbox::~Outbox() { sqlite3_close(db_); }
 

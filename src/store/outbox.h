@@ -27,8 +27,11 @@ struct OutboxStatus {
 
 class Outbox {
  public:
+  // Who opens the outbox: the step that logs runs only adds and leaves the upkeep of the file
+  // (copying the write-ahead log back into it) to the sender, off the operator's way.
+  enum class Role { Sender, Logger };
   // Opens (creating) the outbox file; raises std::runtime_error when it cannot.
-  explicit Outbox(const std::string& path);
+  explicit Outbox(const std::string& path, Role role = Role::Sender);
   ~Outbox();
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
@@ -44,6 +47,9 @@ class Outbox {
   // Removes delivered runs and notes the delivery.
   void Delivered(const std::vector<std::string>& runUids);
   void RecordError(const std::string& text);
+  // Copies the write-ahead log back into the file as far as no reader holds it (the sender
+  // calls it after each attempt; the logger's handle never does it on its own).
+  void Checkpoint();
   int64_t Count();
   OutboxStatus Status();
 

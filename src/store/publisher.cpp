@@ -35,7 +35,7 @@ ResultPublisher::ResultPublisher(std::string conninfo, std::string outboxPath, s
     : outboxPath_(std::move(outboxPath)), machine_(machine.empty() ? StationMachine() : std::move(machine)),
       host_(HostName()) {
   try {
-    outbox_ = std::make_unique<Outbox>(outboxPath_);
+    outbox_ = std::make_unique<Outbox>(outboxPath_, Outbox::Role::Logger);
   } catch (const std::exception& e) {
     outboxError_ = e.what();
   }

@@ -91,7 +91,7 @@ void OutboxSender::Loop() {
       if (stop_) return;
       // Runs logged in quick succession go in one batch, and the sender keeps out of the way
       // of the step that logs the next one.
-      wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stop_; });
+      wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; });
       if (stop_) return;
       pending_ = false;
       ++started_;
@@ -117,6 +117,10 @@ void OutboxSender::Loop() {
         if (outbox) outbox->RecordError(e.what());
       } catch (const std::exception&) {
       }
+    }
+    try {
+      if (outbox) outbox->Checkpoint();
+    } catch (const std::exception&) {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (failed) lastFailure_ = started_;
