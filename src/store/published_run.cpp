@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <ctime>
 #include <random>
@@ -17,21 +18,41 @@
 
 namespace zephra::store {
 
-std::string NewRunUid() {
-  static thread_local std::mt19937_64 engine([] {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-  }());
-  uint64_t hi = engine();
-  uint64_t lo = engine();
-  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
+namespace {
+
+std::string FormatUid(uint64_t hi, uint64_t lo, unsigned version) {
+  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | (static_cast<uint64_t>(version) << 12);
   lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // variant 1
   char text[37];
   std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
                 static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
                 static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
   return text;
+}
+
+}  // namespace
+
+std::string RunUidFromKey(const std::string& key) {
+  // Two FNV-1a hashes of the key, the second seeded by the first.
+  auto fnv = [&](uint64_t h) {
+    for (unsigned char c : key) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    return h;
+  };
+  const uint64_t hi = fnv(14695981039346656037ull);
+  return FormatUid(hi, fnv(hi ^ 0x9E3779B97F4A7C15ull), 8);
+}
+
+std::string NewRunUid() {
+  static thread_local std::mt19937_64 engine([] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }());
+  const uint64_t hi = engine();
+  return FormatUid(hi, engine(), 4);
 }
 
 std::string HostName() {

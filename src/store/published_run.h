@@ -40,6 +40,9 @@ struct PublishedRun {
 
 // A random identifier in the 8-4-4-4-12 hexadecimal form (version 4).
 std::string NewRunUid();
+// An identifier made from a key (version 8, this program's own kind): the same key gives the
+// same identifier, so a run published again from the same source is recognised.
+std::string RunUidFromKey(const std::string& key);
 // The station's host name.
 std::string HostName();
 

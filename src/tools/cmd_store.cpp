@@ -34,27 +34,6 @@ std::string ConfiguredStore() {
   return conninfo;
 }
 
-// A run pushed from a history folder gets an identifier made from where and when it was
-// logged, so pushing the same folder again adds nothing.
-std::string PushedRunUid(const std::string& key) {
-  auto fnv = [&](uint64_t h) {
-    for (unsigned char c : key) {
-      h ^= c;
-      h *= 1099511628211ull;
-    }
-    return h;
-  };
-  uint64_t hi = fnv(14695981039346656037ull);
-  uint64_t lo = fnv(hi ^ 0x9E3779B97F4A7C15ull);
-  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000008000ull;  // version 8: made by this program
-  lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
-                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-  return text;
-}
-
 int Init(Arguments& args) {
   if (args.size() != 1) throw UsageError("store init takes CONN");
   store::PgConnection c(store::WithConnectTimeout(args[0]));
@@ -82,7 +61,13 @@ int Push(Arguments& args) {
 
   const std::string machine = store::StationMachine();
   const std::string host = store::HostName();
+  store::PgConnection c(store::WithConnectTimeout(conninfo));
+  store::MigrateSchema(c);
+  store::StoreWriter writer(c);
+  // Delivered 50 runs at a time, so a long history never sits in memory whole.
   std::vector<store::PublishedRun> runs;
+  int added = 0;
+  int read = 0;
   int skipped = 0;
   const auto& logs = history.HistoryLogs();
   for (int32_t i = logs.Count(); i >= 1; --i) {
@@ -101,7 +86,9 @@ int Push(Arguments& args) {
       continue;
     }
     store::PublishedRun run;
-    run.runUid = PushedRunUid(machine + '\n' + host + '\n' + history.Directory() + '\n' + std::to_string(log.ID()) +
+    // An identifier made from where and when the run was logged: pushing the folder again adds
+    // nothing.
+    run.runUid = store::RunUidFromKey(machine + '\n' + host + '\n' + history.Directory() + '\n' + std::to_string(log.ID()) +
                               '\n' + common::FormatDouble(log.Timestamp()));
     run.machine = machine;
     run.host = host;
@@ -113,12 +100,14 @@ int Push(Arguments& args) {
     run.status = log.Status();
     run.values = store::ReportedValues(show);
     runs.push_back(std::move(run));
+    ++read;
+    if (runs.size() == 50) {
+      added += writer.Deliver(runs);
+      runs.clear();
+    }
   }
-  store::PgConnection c(store::WithConnectTimeout(conninfo));
-  store::MigrateSchema(c);
-  store::StoreWriter writer(c);
-  const int added = writer.Deliver(runs);
-  std::cout << added << " of " << runs.size() << " runs added";
+  added += writer.Deliver(runs);
+  std::cout << added << " of " << read << " runs added";
   if (skipped) std::cout << ", " << skipped << " run files skipped";
   std::cout << '\n';
   return skipped ? 1 : 0;
