@@ -16,9 +16,10 @@ for b in "$build"/bin/*_bench; do
     --benchmark_out="$results/$name.json" --benchmark_out_format=json || status=1
 done
 
-# CPU time per iteration in nanoseconds of every benchmark, as "name ns" lines, and its real
-# time as "name@real ns" (what benchmarks of other processes' starts report), read from the JSON
-# reports (one field per line).
+# CPU time per iteration in nanoseconds of every benchmark, as "name ns" lines, read from the
+# JSON reports (one field per line); wall-clock time for those measured in real time (their
+# names end in "/real_time": work that a server or a thread does for them); "NAME@real" is
+# every benchmark's wall-clock time (what benchmarks of other processes' starts report).
 times() {
   for f in "$results"/*.json; do
     [ -f "$f" ] || continue
@@ -31,7 +32,8 @@ times() {
       /^ *"time_unit": / {
         unit = $0; sub(/^ *"time_unit": "/, "", unit); sub(/",? *$/, "", unit)
         f = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : unit == "s" ? 1e9 : 1
-        printf "%s %.6g\n%s@real %.6g\n", name, cpu * f, name, real * f
+        printf "%s %.6g\n", name, (name ~ /\/real_time$/ ? real : cpu) * f
+        printf "%s@real %.6g\n", name, real * f
       }' "$f"
   done
 }
@@ -59,6 +61,9 @@ times | awk '
     row("BM_LoadText", "BM_LoadText_SplitLines", 0.15, "speed", "read a text show vs split its bytes (memchr)")
     row("BM_Tokenise", "BM_SplitLines", 0.3, "speed", "tokenise vs split the same bytes (memchr)")
     row("BM_LoadBinary", "BM_LoadBinary_ReadBytes", 0.15, "speed", "read a binary show vs read its bytes")
+    row("BM_PublishRuns/iterations:2/real_time", "BM_CopyRows/iterations:2/real_time", 0.3, "speed", "publish 1,000 runs of 500 values vs COPY the rows")
+    row("BM_LoggedRun_StoreOn/process_time@real", "BM_LoggedRun_StoreOff/process_time@real", 1.2, "time", "one logged run of 500 values: store on vs off (wall)")
+    row("BM_LoggedRun_StoreOn/process_time", "BM_LoggedRun_StoreOff/process_time", 1.2, "time", "the same in CPU time of the process (sender included)")
     row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
     row("BM_BuildDimensionTree", "BM_ReadCommandsThroughHost", 3, "time", "dimension tree of 50,000 commands vs read them")
     row("BM_ShellMenu/iterations:1/manual_time@real", "BM_BareQtWindow/iterations:1/manual_time@real", 1.5, "time", "shell start until menu painted vs bare Qt window")

@@ -14,7 +14,7 @@ class ZEPHistory;
 
 // What one run reported for one characteristic.
 struct CharacteristicSample {
-  int16_t runId = 0;
+  int32_t runId = 0;
   double timestamp = 0;
   double measured = 0;
   double nominal = 0;
@@ -37,7 +37,7 @@ struct Characteristic {
 };
 
 struct HistoryRun {
-  int16_t id = 0;
+  int32_t id = 0;
   double timestamp = 0;
   std::string file;
 };

@@ -1,5 +1,10 @@
 #include "common_monitor.h"
 
+#include <iostream>
+
+#include "store/pg.h"
+#include "store/store_query.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFrame>
@@ -127,6 +132,18 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
 
   live_.SetSampleSize(size);
   live_.InitializeHistories();
+  // With a result store configured every logged run is published too: into the outbox in the
+  // step that logs it, delivered in the background.
+  publisher_ = store::ResultPublisher::FromSettings();
+  if (publisher_) {
+    live_.SetRunLoggedHook([this](const LoggedRun& run) {
+      publishedPart_ = !run.history.Title().empty() ? run.history.Title() : !run.partName.empty() ? run.partName : run.show.Name();
+      const auto error = publisher_->PublishShow(run.show, run.history.Title(), run.partName, run.end.start,
+                                                 run.end.log ? run.end.log->Timestamp() : run.end.end, run.end.worst,
+                                                 run.end.status);
+      if (error) std::cerr << "warning: result store: " << *error << '\n';
+    });
+  }
 
   window_ = new MonitorForm(fullScreen);
   MonitorForm& w = *window_;
@@ -697,6 +714,17 @@ void CommonMonitor::OpenStatistics() {
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->SetErrorColor(colors_[5]);
     view->setWindowTitle(QString::fromStdString(GetMessage(msg::RealTimeStats)));
+    if (publisher_) {
+      // "All stations": the newest runs of the part across the plant, from the result store.
+      view->SetStationsSource(
+          [this] {
+            std::string part = publishedPart_;
+            if (part.empty() && live_.CurrentHistory()) part = live_.CurrentHistory()->Title();
+            store::PgConnection c(store::WithConnectTimeout(store::ResultStoreSetting()));
+            return store::ReadPartValues(c, part, document::kTrendChartValues);
+          },
+          [this] { RefreshStatistics(); });
+    }
     statisticsView_ = view;
   }
   // Covers the live window, so the charts are as large as the slides.

@@ -17,6 +17,7 @@
 #include "monitor/live/live_run.h"
 #include "monitor/windows/form_history.h"
 #include "monitor/windows/monitor_form.h"
+#include "store/publisher.h"
 
 namespace zephra::document {
 class SlideView;
@@ -159,6 +160,9 @@ class CommonMonitor : public LiveRunObserver {
   FormHistoryBase* OpenHistoryDialog() const { return historyDialog_; }
   // The statistics view while it is open.
   FormStatistics* StatisticsView() const;
+  // Shows the slide on view in an open statistics view again (a run was logged, the slide
+  // changed, the operator switched between this station and all stations).
+  void RefreshStatistics();
   const common::gui::ScreenRes& Metrics() const { return metrics_; }
   int32_t StateColor(int32_t state) const;
   bool Terminating() const { return terminating_; }
@@ -190,9 +194,6 @@ class CommonMonitor : public LiveRunObserver {
   void SetNavigation();
   void BrowseHistory();
   void OpenStatistics();
-  // Shows the slide on view in an open statistics view again (a run was logged, the slide
-  // changed).
-  void RefreshStatistics();
   bool Average();
   void ErrorBoxOf(const common::AutomationError& e);
   std::string StatusOfState(int32_t state) const;
@@ -202,6 +203,9 @@ class CommonMonitor : public LiveRunObserver {
   std::unique_ptr<document::SlideView> slideView_;
   common::gui::ScreenRes metrics_;
   LiveRun live_;
+  // Publishes every logged run when a result store is configured; the part of the last one.
+  std::unique_ptr<store::ResultPublisher> publisher_;
+  std::string publishedPart_;
   std::unique_ptr<document::SlideShow> logShow_;
   View view_ = View::Active;
   std::shared_ptr<document::ZEPHistoryLog> selectedLog_;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "document/history.h"
 #include "monitor/live/live_run.h"
 #include "report/lines/report_lines.h"
+#include "store/publisher.h"
 
 namespace zephra::tools {
 namespace {
@@ -123,9 +125,21 @@ int RunRun(Arguments& args) {
     }
   }
   monitor::LiveRun live(&printer);
+  std::unique_ptr<store::ResultPublisher> publisher;
 
   if (historyOption) {
     live.UseHistory(OpenHistoryFolder(*historyOption, static_cast<int16_t>(maxRuns)));
+    // With a result store configured every logged run is published too: into the outbox in the
+    // step that logs it, delivered by the sender in the background.
+    publisher = store::ResultPublisher::FromSettings();
+    if (publisher) {
+      live.SetRunLoggedHook([&publisher](const monitor::LoggedRun& run) {
+        const auto error = publisher->PublishShow(run.show, run.history.Title(), run.partName, run.end.start,
+                                                  run.end.log ? run.end.log->Timestamp() : run.end.end, run.end.worst,
+                                                  run.end.status);
+        if (error) std::cerr << "warning: result store: " << *error << '\n';
+      });
+    }
   }
 
   EnsureCoreApplication();
@@ -216,6 +230,11 @@ int RunRun(Arguments& args) {
     host->Call(h::app::Quit);
   } catch (const AutomationError&) {
   }
+  // What the sender has not delivered yet gets a few seconds; the rest waits in the outbox for
+  // the next run or `zephra store send`.
+  if (publisher && !publisher->Drain(std::chrono::seconds(5))) {
+    std::cerr << "warning: result store: runs wait in the outbox, not delivered yet\n";
+  }
   if (printer.failure) throw *printer.failure;
   return printer.showFailed ? 1 : 0;
 }
@@ -240,7 +259,9 @@ const CommandRegistrar registrar(
     "'worst tolerance: N' (0 empty or no show, 1 OK, 2 warning, 5 error). With --history DIR\n"
     "(an existing folder) every run that had a show is logged there as the live monitor logs it:\n"
     "a run file Hst<ID>.Log and an entry in History.log, keeping at most N runs (--max N, else\n"
-    "HistoryMaxParts when positive, else 20). --seed S replaces the program's SEED; --pace-ms M\n"
+    "HistoryMaxParts when positive, else 20); with USER_ZEP\\ResultStore set each logged run is\n"
+    "also published to the result store (`zephra store --help`), and the tool waits at most 5 s\n"
+    "for the outbox before it exits. --seed S replaces the program's SEED; --pace-ms M\n"
     "waits M ms per command (default 0).\n"
     "A show that cannot be found or read (SHOW, or the target of a switch) is named in a warning;\n"
     "the runs go on as the live monitor follows them (without that show), their reports are\n"

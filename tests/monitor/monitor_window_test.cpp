@@ -18,6 +18,7 @@
 #include "document/view/slide_view.h"
 #include "monitor/windows/form_statistics.h"
 #include "monitor/monitor_fixture.h"
+#include "store/outbox.h"
 
 namespace zephra::testing {
 namespace {
@@ -378,6 +379,88 @@ TEST_F(LiveMonitorTest, StatisticsViewChartsTheSlidesCharacteristicsAndFollowsLo
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Controller(live).StatisticsView(), nullptr);
+}
+
+TEST_F(LiveMonitorTest, StatisticsViewSwitchesBetweenThisStationAndAllStations) {
+  UseHistoryFolder();
+  // A store that cannot be reached: the runs are logged and wait in the outbox.
+  Set("USER_ZEP", "ResultStore", "host=" + home.Path() + "/no-server user=zephra dbname=none");
+  OpenProgram(ScatteredDim("FEAT1", 0.03) + Dim("FEAT2", 10.02));
+  auto live = CreateLive();
+  auto& w = Window(live);
+  live->ProcessMessage(ev::MsgShow, Variant());
+  w.resize(common::gui::TwipsToPixels(20000), 700);
+  const std::string show = TwoSlideShow();
+  for (int i = 0; i < 5; ++i) Run(live, show);
+  EXPECT_EQ(Controller(live).Live().CurrentHistory()->HistoryLogs().Count(), 5);
+  EXPECT_EQ(store::Outbox(store::Outbox::DefaultPath()).Count(), 5);
+
+  w.cmdRealTimeStats->click();
+  monitor::FormStatistics* view = Controller(live).StatisticsView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->optAllStations->isVisibleTo(view));
+  QTest::mouseClick(view->optAllStations, Qt::LeftButton);
+  EXPECT_TRUE(view->Charts().empty());
+  EXPECT_TRUE(view->lblWarning->isVisibleTo(view));
+  EXPECT_EQ(view->lblWarning->text().toStdString().rfind("The result store cannot be reached: ", 0), 0u);
+  QTest::mouseClick(view->optThisStation, Qt::LeftButton);
+  EXPECT_EQ(view->Charts().size(), 1u);
+  EXPECT_FALSE(view->lblWarning->isVisibleTo(view));
+  // Without a store the switch is not offered.
+  view->SetStationsSource(nullptr, nullptr);
+  EXPECT_FALSE(view->optThisStation->isVisibleTo(view));
+  EXPECT_FALSE(view->optAllStations->isVisibleTo(view));
+
+  // A scripted store: this station's five runs and another station's twenty; or no store.
+  std::string unreachable;
+  int asked = 0;
+  view->SetStationsSource(
+      [&] {
+        ++asked;
+        if (!unreachable.empty()) throw std::runtime_error(unreachable);
+        document::HistoryValues values;
+        document::Characteristic c{"FEAT1", "D", {}};
+        for (int i = 0; i < 25; ++i) {
+          const double measured = 10.0 + 0.01 * ((i * 7) % 9 - 4);
+          c.samples.push_back({i + 1, 46000.0 + i, measured, 10.0, 0.1, 0.1, measured - 10.0, 1});
+        }
+        values.characteristics.push_back(c);
+        return values;
+      },
+      [&] { Controller(live).RefreshStatistics(); });
+  ASSERT_TRUE(view->optThisStation->isVisibleTo(view));
+  EXPECT_EQ(view->optThisStation->text().toStdString(), "this station");
+  EXPECT_EQ(view->optAllStations->text().toStdString(), "all stations");
+  EXPECT_TRUE(view->optThisStation->isChecked());
+
+  struct Case {
+    QPushButton* press;
+    std::string unreachable;
+    size_t samples;   // of the FEAT1 chart; 0: no chart
+    std::string warning;  // empty: hidden
+    int asked;
+  };
+  const Case cases[] = {
+      {view->optAllStations, "", 25, "", 1},
+      {view->optThisStation, "", 5, "", 1},
+      {view->optAllStations, "no route to host", 0, "The result store cannot be reached: no route to host", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press->objectName().toStdString() + " " + c.unreachable);
+    unreachable = c.unreachable;
+    QTest::mouseClick(c.press, Qt::LeftButton);
+    EXPECT_TRUE(c.press->isChecked());
+    EXPECT_EQ(asked, c.asked);
+    const auto charts = view->Charts();
+    ASSERT_EQ(charts.size(), c.samples ? 1u : 0u);
+    if (c.samples) EXPECT_EQ(charts[0]->Shown().samples.size(), c.samples);
+    EXPECT_EQ(view->lblWarning->isVisibleTo(view), !c.warning.empty());
+    if (!c.warning.empty()) EXPECT_EQ(view->lblWarning->text().toStdString(), c.warning);
+    if (c.samples == 25) {
+      QApplication::processEvents();
+      view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics-all-stations.png")));
+    }
+  }
 }
 
 TEST_F(LiveMonitorTest, FolderDialogListsFoldersAndSelectsOnlyOnesWithRuns) {

@@ -148,6 +148,14 @@ RunEnd LiveRun::ShowEnd() {
   result.end = end_;
   if (loaded_ && currentHistory_) {
     result.log = currentHistory_->AppendRun(*live_, status_, static_cast<int16_t>(worst_));
+    if (runLogged_) {
+      std::string partName;
+      try {
+        if (part_) partName = part_->Get(host::part::PartName).ToString();
+      } catch (const AutomationError&) {
+      }
+      runLogged_(LoggedRun{*live_, result, *currentHistory_, partName});
+    }
     ComputeAverage();
   }
   observer_->ShowEnded(result);

@@ -9,6 +9,7 @@
 // The host is reached only by dispatch number (common/host_interface.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,15 @@ struct RunEnd {
   double start = 0;
   double end = 0;
 };
+
+// A run just logged to a history, for whoever publishes runs beyond the station.
+struct LoggedRun {
+  const document::SlideShow& show;
+  const RunEnd& end;
+  const document::ZEPHistory& history;
+  std::string partName;  // the part program's part name, empty when the host cannot tell
+};
+using RunLoggedHook = std::function<void(const LoggedRun&)>;
 
 // The windows of the monitor (and the tool) learn of the run's steps through this.
 class LiveRunObserver {
@@ -85,6 +95,10 @@ class LiveRun {
   const std::shared_ptr<document::ZEPHistory>& CurrentHistory() const { return currentHistory_; }
   void SetCurrentHistory(std::shared_ptr<document::ZEPHistory> h) { currentHistory_ = std::move(h); }
   const std::shared_ptr<document::ZEPHistoryCollection>& Histories() const { return histories_; }
+
+  // Called in the step that logs a run, right after the history took it; before the observers
+  // hear of the run's end.
+  void SetRunLoggedHook(RunLoggedHook hook) { runLogged_ = std::move(hook); }
 
   // Runs averaged after every logged run; below 2 averaging is off.
   void SetSampleSize(int16_t n) { sampleSize_ = n < 2 ? int16_t{0} : n; }
@@ -154,6 +168,7 @@ class LiveRun {
   std::optional<std::string> pinnedHistoryDir_;
   int16_t sampleSize_ = 0;
   document::AverageShow average_;
+  RunLoggedHook runLogged_;
 };
 
 }  // namespace zephra::monitor

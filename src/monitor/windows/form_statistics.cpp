@@ -3,10 +3,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScroller>
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/gui/color.h"
@@ -23,6 +26,9 @@ namespace {
 constexpr int32_t kMsgClose = 30013;
 constexpr int32_t kMsgNothingLogged = 30182;
 constexpr int32_t kMsgRunsSkipped = 30196;  // (count)
+constexpr int32_t kMsgThisStation = 30197;
+constexpr int32_t kMsgAllStations = 30198;
+constexpr int32_t kMsgStoreUnreachable = 30199;  // (reason)
 
 // Two charts fill the view's height on a monitor screen; a short window still gets charts
 // tall enough to read.
@@ -88,8 +94,29 @@ FormStatistics::FormStatistics(QWidget* parent) : QDialog(parent) {
   lblWarning->setWordWrap(true);
   lblWarning->hide();
 
+  // The station switch: two buttons of which one is down, sized for a finger.
+  auto* switchRow = new QHBoxLayout;
+  auto* stations = new QButtonGroup(this);
+  for (auto [button, name, text] : {std::tuple{&optThisStation, "optThisStation", kMsgThisStation},
+                                    std::tuple{&optAllStations, "optAllStations", kMsgAllStations}}) {
+    *button = new QPushButton(QString::fromStdString(common::GetMessage(text)), this);
+    (*button)->setObjectName(name);
+    (*button)->setCheckable(true);
+    (*button)->setFont(bf);
+    (*button)->setMinimumHeight(common::gui::TwipsToPixels(metrics.CmdButtonHeight()));
+    (*button)->hide();
+    stations->addButton(*button);
+    switchRow->addWidget(*button);
+  }
+  switchRow->addStretch(1);
+  optThisStation->setChecked(true);
+  connect(stations, &QButtonGroup::buttonClicked, this, [this] {
+    if (refresh_) refresh_();
+  });
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblTitle);
+  layout->addLayout(switchRow);
   layout->addWidget(lblWarning);
   layout->addWidget(scrCharts, 1);
   layout->addWidget(cmdClose, 0, Qt::AlignRight);
@@ -99,14 +126,32 @@ void FormStatistics::SetErrorColor(int32_t color) {
   colors_.error = common::gui::ToQColor(static_cast<uint32_t>(color));
 }
 
+void FormStatistics::SetStationsSource(StationsSource source, std::function<void()> refresh) {
+  source_ = std::move(source);
+  refresh_ = std::move(refresh);
+  optThisStation->setVisible(static_cast<bool>(source_));
+  optAllStations->setVisible(static_cast<bool>(source_));
+  if (!source_) optThisStation->setChecked(true);
+}
+
 void FormStatistics::ShowSlide(const document::ZEPHistory* history, const document::Slide* slide,
                                const QString& title) {
   lblTitle->setText(title);
   for (TrendChartWidget* c : Charts()) delete c;
   warnings_.clear();
   std::vector<document::Characteristic> shown;
-  if (history && slide) {
-    document::HistoryValues values = document::CollectHistoryValues(*history, document::kTrendChartValues);
+  std::string storeError;
+  if ((history || AllStations()) && slide) {
+    document::HistoryValues values;
+    if (AllStations()) {
+      try {
+        values = source_();
+      } catch (const std::exception& e) {
+        storeError = e.what();
+      }
+    } else {
+      values = document::CollectHistoryValues(*history, document::kTrendChartValues);
+    }
     warnings_ = std::move(values.warnings);
     std::set<std::string> seen;
     for (const auto& icon : slide->Icons()) {
@@ -126,8 +171,10 @@ void FormStatistics::ShowSlide(const document::ZEPHistory* history, const docume
   lblEmpty->setVisible(shown.empty());
   // A run file that cannot be read is left out of the charts, never silently.
   lblWarning->setText(QString::fromStdString(
-      common::FormatMessage(kMsgRunsSkipped, {common::Variant(static_cast<int32_t>(warnings_.size()))})));
-  lblWarning->setVisible(!warnings_.empty());
+      !storeError.empty()
+          ? common::FormatMessage(kMsgStoreUnreachable, {common::Variant(storeError)})
+          : common::FormatMessage(kMsgRunsSkipped, {common::Variant(static_cast<int32_t>(warnings_.size()))})));
+  lblWarning->setVisible(!warnings_.empty() || !storeError.empty());
   LayoutCharts();
 }
 

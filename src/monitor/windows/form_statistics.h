@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/statistics.h"
@@ -49,6 +50,14 @@ class FormStatistics : public QDialog {
   // nothing to show.
   void ShowSlide(const document::ZEPHistory* history, const document::Slide* slide, const QString& title);
 
+  // With a result store the view offers "this station" (the history, as without one) and "all
+  // stations": source gives the part's newest values across every station and may raise
+  // std::exception when the store cannot be reached; refresh redraws the view when the operator
+  // switches. A null source hides the switch.
+  using StationsSource = std::function<document::HistoryValues()>;
+  void SetStationsSource(StationsSource source, std::function<void()> refresh);
+  bool AllStations() const { return source_ && optAllStations->isChecked(); }
+
   // The charts shown, in the slide's order (tests).
   std::vector<TrendChartWidget*> Charts() const;
   // Run files that could not be read at the last refresh.
@@ -61,6 +70,8 @@ class FormStatistics : public QDialog {
   QScrollArea* scrCharts = nullptr;
   QWidget* picCharts = nullptr;
   QPushButton* cmdClose = nullptr;
+  QPushButton* optThisStation = nullptr;
+  QPushButton* optAllStations = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -69,6 +80,8 @@ class FormStatistics : public QDialog {
   void LayoutCharts();
   document::TrendChartColors colors_;
   std::vector<document::RunFileWarning> warnings_;
+  StationsSource source_;
+  std::function<void()> refresh_;
 };
 
 }  // namespace zephra::monitor

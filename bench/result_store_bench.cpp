@@ -1,0 +1,221 @@
+// The result store: publishing 1,000 runs of 500 values the station's way (each run into the
+// outbox, then delivered by the sender) beside bulk-loading the same runs and values into the
+// same tables with COPY on the same server; and one logged run at the station with the store switched on
+// (history, outbox, the sender delivering in the background) beside the store switched off
+// (history only). The benchmark starts its own throw-away server, as the tests do; without one
+// it says so and measures nothing.
+// bench-libs: zephra_store zephra_document zephra_common
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "document/history.h"
+#include "document/slide_show.h"
+#include "store/outbox.h"
+#include "store/pg.h"
+#include "store/publisher.h"
+#include "store/schema.h"
+#include "store/sender.h"
+#include "store/store_writer.h"
+#include "support/pg_cluster.h"
+
+namespace {
+
+using zephra::document::SlideShow;
+namespace store = zephra::store;
+
+constexpr int kRuns = 1000;
+
+// 5 slides x 25 icons x 4 values = 500 values.
+std::unique_ptr<SlideShow> MakeShow(int run) {
+  auto show = std::make_unique<SlideShow>(zephra::document::kMonitorMessages);
+  show->SetName("Bench");
+  static const char* const kAxes[] = {"X", "Y", "Z", "D"};
+  for (int s = 0; s < 5; ++s) {
+    auto slide = show->Slides().Add();
+    for (int i = 0; i < 25; ++i) {
+      auto icon = slide->Icons().Add();
+      icon->SetFeatureName("LOC" + std::to_string(s * 25 + i));
+      for (int v = 0; v < 4; ++v) {
+        auto value = icon->Values().Add();
+        value->SetAxisLetter(kAxes[v]);
+        const double deviation = 0.001 * ((run * 7 + s * 3 + i + v) % 21 - 10);
+        value->SetNominal(25.0 + v);
+        value->SetMeasured(25.0 + v + deviation);
+        value->SetDeviation(deviation);
+        value->SetPlusTol(0.05);
+        value->SetMinusTol(0.05);
+        value->SetTOLERANCE(1);
+      }
+    }
+  }
+  return show;
+}
+
+struct Server {
+  zephra::testing::PgCluster cluster;
+  bool up = false;
+  std::string folder;  // outboxes and histories
+  explicit Server(bool durable) {
+    up = cluster.Create(durable);
+    if (!up) {
+      std::cerr << "result store benchmarks skipped: " << cluster.Error() << '\n';
+      return;
+    }
+    char pattern[] = "/tmp/zephra-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    store::PgConnection c(cluster.Conninfo());
+    store::MigrateSchema(c);
+  }
+  ~Server() {
+    cluster.Destroy();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+// A durable server (fsync on), as a plant runs it: publishing and COPY are measured on it.
+Server& Shared() {
+  static Server s(true);
+  return s;
+}
+
+// For the station's cost the server runs without flushing to disk: here it shares the
+// station's disk, which a plant's server on its own machine does not, and its flushes would
+// be charged to the station's history writes.
+Server& Remote() {
+  static Server s(false);
+  return s;
+}
+
+std::vector<store::PublishedRun> Runs() {
+  std::vector<store::PublishedRun> runs;
+  for (int r = 0; r < kRuns; ++r) {
+    const auto show = MakeShow(r);
+    store::PublishedRun run;
+    run.machine = "BENCH";
+    run.host = "bench";
+    run.part = "BENCH";
+    run.show = "Bench";
+    run.started = run.ended = 46000.5 + r / 86400.0;
+    run.worst = 1;
+    run.status = "Part OK";
+    run.values = store::ReportedValues(*show);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+// Every run into the outbox, then the outbox delivered to the store.
+void BM_PublishRuns(benchmark::State& state) {
+  Server& server = Shared();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  auto runs = Runs();
+  int round = 0;
+  for (auto _ : state) {
+    const std::string path = server.folder + "/outbox" + std::to_string(round++) + ".db";
+    {
+      store::Outbox outbox(path);
+      for (auto& run : runs) {
+        run.runUid = store::NewRunUid();
+        outbox.Add(run);
+      }
+    }
+    const auto result = store::SendOutbox(path, server.cluster.Conninfo());
+    if (!result.reached || result.delivered != kRuns) return state.SkipWithError(result.error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * kRuns * 500);
+}
+BENCHMARK(BM_PublishRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same rows bulk-loaded into the same tables with their keys, indexes and constraints: the
+// 1,000 runs with one COPY, then their 500,000 values with another.
+void BM_CopyRows(benchmark::State& state) {
+  Server& server = Shared();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  const auto runs = Runs();
+  store::PgConnection c(server.cluster.Conninfo());
+  // The lookup rows the values refer to, made once by a delivery of one run.
+  {
+    auto first = runs.front();
+    first.runUid = store::NewRunUid();
+    store::StoreWriter(c).Deliver({first});
+  }
+  const long long station = c.Exec("SELECT id FROM station WHERE machine = 'BENCH'").Integer(0, 0);
+  const long long part = c.Exec("SELECT id FROM part WHERE name = 'BENCH'").Integer(0, 0);
+  std::map<std::pair<std::string, std::string>, long long> characteristic;
+  const auto ids = c.Exec("SELECT id, feature, axis FROM characteristic WHERE part_id = " + std::to_string(part));
+  for (int i = 0; i < ids.Rows(); ++i) characteristic[{ids.Text(i, 1), ids.Text(i, 2)}] = ids.Integer(i, 0);
+  constexpr long long kFirstId = 1000000000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.Exec("DELETE FROM run WHERE id >= " + std::to_string(kFirstId));
+    state.ResumeTiming();
+    std::string runRows;
+    std::string valueRows;
+    char number[40];
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const std::string id = std::to_string(kFirstId + static_cast<long long>(r));
+      runRows += id + '\t' + store::NewRunUid() + '\t' + std::to_string(station) + '\t' + std::to_string(part) +
+                 "\tBench\t2026-01-01 10:00:00\t2026-01-01 10:00:30\t1\tPart OK\n";
+      for (size_t i = 0; i < runs[r].values.size(); ++i) {
+        const auto& v = runs[r].values[i];
+        valueRows += id + '\t' + std::to_string(i) + '\t' + std::to_string(characteristic.at({v.feature, v.axis}));
+        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
+          valueRows += '\t';
+          valueRows.append(number, std::to_chars(number, number + sizeof number, d).ptr);
+        }
+        valueRows += '\t' + std::to_string(v.state) + '\n';
+      }
+    }
+    c.Exec("BEGIN");
+    c.CopyIn("COPY run (id, run_uid, station_id, part_id, show_name, started, ended, worst, status) FROM STDIN",
+             runRows);
+    c.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
+             " deviation, state) FROM STDIN",
+             valueRows);
+    c.Exec("COMMIT");
+  }
+  state.SetItemsProcessed(state.iterations() * kRuns * 500);
+}
+BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One logged run of 500 values in a history of 20: the store off, then on.
+void LoggedRun(benchmark::State& state, bool storeOn) {
+  Server& server = Remote();
+  if (!server.up) return state.SkipWithError("no PostgreSQL server");
+  const std::string dir = server.folder + (storeOn ? "/history-on" : "/history-off");
+  std::filesystem::create_directories(dir);
+  zephra::document::ZEPHistory history;
+  int16_t max = 20;
+  if (!history.Initialize({}, dir, "", max)) return state.SkipWithError("no history");
+  std::unique_ptr<store::ResultPublisher> publisher;
+  if (storeOn) publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), dir + "/outbox.db", "BENCH");
+  const auto show = MakeShow(1);
+  for (auto _ : state) {
+    auto log = history.AppendRun(*show, "Part OK", 1);
+    if (publisher) {
+      if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK")) {
+        return state.SkipWithError(error->c_str());
+      }
+    }
+  }
+  if (publisher && !publisher->Drain(std::chrono::seconds(60))) state.SkipWithError("the outbox was not delivered");
+}
+void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
+void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
+// The station's cost: the CPU time of the whole process, the sender's thread included (the wall
+// clock is printed too, but on a shared machine it is mostly other programs' disk traffic).
+BENCHMARK(BM_LoggedRun_StoreOff)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoggedRun_StoreOn)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#pragma once
+// The station's outbox: runs waiting for the result store, kept in an SQLite file in the data
+// home, so a run logged while the server is away survives until it is delivered, a restart
+// included. Each process opens its own handle; the logging process adds, the sender takes the
+// oldest and removes what the store has confirmed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "published_run.h"
+
+struct sqlite3;
+
+namespace zephra::store {
+
+inline constexpr const char* kOutboxName = "ResultOutbox.db";
+
+struct OutboxStatus {
+  int64_t waiting = 0;
+  std::optional<double> lastDelivery;  // local date-time of the last run delivered
+  int64_t delivered = 0;               // runs delivered from this outbox so far
+  std::optional<double> lastErrorTime;
+  std::string lastError;               // empty once a delivery succeeded after it
+};
+
+class Outbox {
+ public:
+  // Who opens the outbox: the step that logs runs only adds and leaves the upkeep of the file
+  // (copying the write-ahead log back into it) to the sender, off the operator's way.
+  enum class Role { Sender, Logger };
+  // Opens (creating) the outbox file; raises std::runtime_error when it cannot.
+  explicit Outbox(const std::string& path, Role role = Role::Sender);
+  ~Outbox();
+  Outbox(const Outbox&) = delete;
+  Outbox& operator=(const Outbox&) = delete;
+
+  // The outbox of the data home.
+  static std::string DefaultPath();
+
+  // Adds the run with its values in one transaction; a run whose identifier waits already is
+  // replaced.
+  void Add(const PublishedRun& run);
+  // The oldest waiting runs, at most limit, oldest first.
+  std::vector<PublishedRun> Oldest(int limit);
+  // Removes delivered runs and notes the delivery.
+  void Delivered(const std::vector<std::string>& runUids);
+  void RecordError(const std::string& text);
+  // Copies the write-ahead log back into the file as far as no reader holds it (the sender
+  // calls it after each attempt; the logger's handle never does it on its own).
+  void Checkpoint();
+  int64_t Count();
+  OutboxStatus Status();
+
+ private:
+  void Exec(const char* sql);
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace zephra::store

@@ -1,0 +1,79 @@
+#pragma once
+// A thin owner of a libpq connection: statements with text parameters, results read as text,
+// and COPY FROM STDIN for bulk rows. Every failure is a PgError with the server's message.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace zephra::store {
+
+class PgError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(pg_result* result);
+  int Rows() const;
+  int Columns() const;
+  bool IsNull(int row, int column) const;
+  std::string Text(int row, int column) const;
+  long long Integer(int row, int column) const;
+  double Number(int row, int column) const;
+
+ private:
+  std::shared_ptr<pg_result> result_;
+};
+
+// A parameter: text, or SQL NULL when empty.
+using PgParam = std::optional<std::string>;
+
+class PgConnection {
+ public:
+  // Connects with a libpq connection string ("host=/run/pg dbname=results user=station").
+  // Raises PgError when the server cannot be reached or refuses.
+  explicit PgConnection(const std::string& conninfo);
+  ~PgConnection();
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Runs one or more statements without parameters.
+  PgResult Exec(const std::string& sql);
+  // Runs one statement with $1.. parameters given as text.
+  PgResult Exec(const std::string& sql, const std::vector<PgParam>& params);
+  // COPY ... FROM STDIN: sends the text-format rows (tab-separated, LF-terminated) in one go.
+  void CopyIn(const std::string& copySql, const std::string& rows);
+  // True while the connection is usable.
+  bool Healthy() const;
+
+ private:
+  pg_conn* conn_ = nullptr;
+};
+
+// Escapes a field of COPY's text format: backslash, tab, LF and CR.
+void AppendCopyField(std::string& out, const std::string& text);
+
+// RAII transaction: rolled back unless Commit() was called.
+class PgTransaction {
+ public:
+  explicit PgTransaction(PgConnection& c) : c_(c) { c_.Exec("BEGIN"); }
+  ~PgTransaction();
+  void Commit() {
+    c_.Exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  PgConnection& c_;
+  bool done_ = false;
+};
+
+}  // namespace zephra::store

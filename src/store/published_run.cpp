@@ -1,0 +1,110 @@
+#include "published_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <ctime>
+#include <random>
+
+#include "common/number_text.h"
+#include "document/document_io.h"
+#include "document/icon.h"
+#include "document/slide.h"
+#include "document/slide_show.h"
+#include "document/value.h"
+
+namespace zephra::store {
+
+namespace {
+
+std::string FormatUid(uint64_t hi, uint64_t lo, unsigned version) {
+  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | (static_cast<uint64_t>(version) << 12);
+  lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // variant 1
+  char text[37];
+  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
+                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
+                static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
+  return text;
+}
+
+}  // namespace
+
+std::string RunUidFromKey(const std::string& key) {
+  // Two FNV-1a hashes of the key, the second seeded by the first.
+  auto fnv = [&](uint64_t h) {
+    for (unsigned char c : key) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    return h;
+  };
+  const uint64_t hi = fnv(14695981039346656037ull);
+  return FormatUid(hi, fnv(hi ^ 0x9E3779B97F4A7C15ull), 8);
+}
+
+std::string NewRunUid() {
+  static thread_local std::mt19937_64 engine([] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }());
+  const uint64_t hi = engine();
+  return FormatUid(hi, engine(), 4);
+}
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "localhost";
+  return name;
+}
+
+std::vector<PublishedValue> ReportedValues(const document::SlideShow& show) {
+  std::vector<PublishedValue> values;
+  for (const auto& slide : show.Slides()) {
+    for (const auto& icon : slide->Icons()) {
+      for (const auto& value : icon->Values()) {
+        if (value->TOLERANCE() == document::tolerance::Empty) continue;
+        values.push_back({icon->FeatureName(), value->AxisLetter(), value->Nominal(), value->PlusTol(),
+                          value->MinusTol(), value->Measured(), value->Deviation(), value->TOLERANCE()});
+      }
+    }
+  }
+  return values;
+}
+
+double ToEpochSeconds(double localDate) {
+  // Whole seconds through the calendar (mktime knows the local zone and its summer time), the
+  // fraction of the second added after.
+  const double days = std::floor(localDate);
+  const double secondsOfDay = (localDate - days) * 86400.0;
+  const double wholeSeconds = std::floor(secondsOfDay + 1e-6);
+  const common::DateParts p = common::DateToParts(days + wholeSeconds / 86400.0);
+  std::tm tm{};
+  tm.tm_year = p.year - 1900;
+  tm.tm_mon = p.month - 1;
+  tm.tm_mday = p.day;
+  tm.tm_hour = p.hour;
+  tm.tm_min = p.minute;
+  tm.tm_sec = p.second;
+  tm.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&tm)) + std::max(0.0, secondsOfDay - wholeSeconds);
+}
+
+double FromEpochSeconds(double seconds) {
+  const auto whole = static_cast<std::time_t>(std::floor(seconds));
+  std::tm tm{};
+  localtime_r(&whole, &tm);
+  common::DateParts p;
+  p.year = tm.tm_year + 1900;
+  p.month = tm.tm_mon + 1;
+  p.day = tm.tm_mday;
+  p.hour = tm.tm_hour;
+  p.minute = tm.tm_min;
+  p.second = tm.tm_sec;
+  return common::DateFromParts(p) + (seconds - static_cast<double>(whole)) / 86400.0;
+}
+
+}  // namespace zephra::store

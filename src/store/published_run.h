@@ -1,0 +1,57 @@
+#pragma once
+// One finished run as the result store receives it: where and when it was measured, how it
+// ended, and every value the run reported.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zephra::document {
+class SlideShow;
+}
+
+namespace zephra::store {
+
+struct PublishedValue {
+  std::string feature;  // the icon's feature name
+  std::string axis;
+  double nominal = 0;
+  double plusTol = 0;
+  double minusTol = 0;
+  double measured = 0;
+  double deviation = 0;
+  int32_t state = 0;
+};
+
+struct PublishedRun {
+  // Made at the station when the run is logged; the store keeps one run per identifier, so a
+  // delivery that is repeated adds nothing.
+  std::string runUid;
+  std::string machine;  // VRDMachine
+  std::string host;     // the station's host name
+  std::string part;
+  std::string show;
+  double started = 0;   // local date-times of the suite (days since 1899-12-30)
+  double ended = 0;
+  int32_t worst = 0;
+  std::string status;
+  std::vector<PublishedValue> values;
+};
+
+// A random identifier in the 8-4-4-4-12 hexadecimal form (version 4).
+std::string NewRunUid();
+// An identifier made from a key (version 8, this program's own kind): the same key gives the
+// same identifier, so a run published again from the same source is recognised.
+std::string RunUidFromKey(const std::string& key);
+// The station's host name.
+std::string HostName();
+
+// The values a show reported, in its order: every value its run judged or showed a number for
+// (the values left empty were not measured and are not published).
+std::vector<PublishedValue> ReportedValues(const document::SlideShow& show);
+
+// The suite's local date-time as seconds since 1970 (UTC), and back.
+double ToEpochSeconds(double localDate);
+double FromEpochSeconds(double seconds);
+
+}  // namespace zephra::store

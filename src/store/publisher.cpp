@@ -1,0 +1,90 @@
+#include "publisher.h"
+
+#include "common/default_settings.h"
+#include "common/host_interface.h"
+#include "common/reg_entry.h"
+#include "common/text.h"
+#include "document/slide_show.h"
+#include "outbox.h"
+
+namespace zephra::store {
+
+namespace {
+
+std::string UserSetting(const char* name) {
+  try {
+    common::RegEntry reg;
+    if (!reg.TestKey(common::kUserKey)) return "";
+    reg.OpenKey(common::kUserKey);
+    return reg.GetString(name);
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+}  // namespace
+
+std::string ResultStoreSetting() { return std::string(common::TrimSpaces(UserSetting(kResultStoreSetting))); }
+
+std::string StationMachine() {
+  std::string machine = UserSetting("VRDMachine");
+  return machine.empty() ? common::host::kOfflineMachine : machine;
+}
+
+ResultPublisher::ResultPublisher(std::string conninfo, std::string outboxPath, std::string machine)
+    : outboxPath_(std::move(outboxPath)), machine_(machine.empty() ? StationMachine() : std::move(machine)),
+      host_(HostName()) {
+  try {
+    outbox_ = std::make_unique<Outbox>(outboxPath_, Outbox::Role::Logger);
+  } catch (const std::exception& e) {
+    outboxError_ = e.what();
+  }
+  sender_ = std::make_unique<OutboxSender>(outboxPath_, std::move(conninfo));
+}
+
+ResultPublisher::~ResultPublisher() = default;
+
+std::unique_ptr<ResultPublisher> ResultPublisher::FromSettings() {
+  const std::string conninfo = ResultStoreSetting();
+  if (conninfo.empty()) return nullptr;
+  return std::make_unique<ResultPublisher>(conninfo, Outbox::DefaultPath());
+}
+
+std::optional<std::string> ResultPublisher::Publish(PublishedRun run) {
+  if (!outbox_) return outboxError_;
+  run.runUid = NewRunUid();
+  run.machine = machine_;
+  run.host = host_;
+  try {
+    outbox_->Add(run);
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  sender_->Wake();
+  return std::nullopt;
+}
+
+std::optional<std::string> ResultPublisher::PublishShow(const document::SlideShow& show, const std::string& historyTitle,
+                                                        const std::string& partName, double started, double ended,
+                                                        int32_t worst, const std::string& status) {
+  PublishedRun run;
+  run.part = !historyTitle.empty() ? historyTitle : !partName.empty() ? partName : show.Name();
+  run.show = show.Name();
+  run.started = started;
+  run.ended = ended;
+  run.worst = worst;
+  run.status = status;
+  try {
+    run.values = ReportedValues(show);
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return Publish(std::move(run));
+}
+
+bool ResultPublisher::Drain(std::chrono::milliseconds timeout) {
+  sender_->Wake();
+  return sender_->WaitIdle(timeout);
+}
+
+}  // namespace zephra::store

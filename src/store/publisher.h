@@ -1,0 +1,60 @@
+#pragma once
+// A station's publishing: every logged run goes into the outbox of the data home in the same
+// step as the history, and the background sender takes it to the result store.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "published_run.h"
+#include "sender.h"
+
+namespace zephra::document {
+class SlideShow;
+}
+
+namespace zephra::store {
+
+class Outbox;
+
+// The settings value holding the store's connection string; empty means no store.
+inline constexpr const char* kResultStoreSetting = "ResultStore";
+
+// USER_ZEP\ResultStore, trimmed; empty when unset or unreadable.
+std::string ResultStoreSetting();
+// USER_ZEP\VRDMachine, else the off-line machine's name.
+std::string StationMachine();
+
+class ResultPublisher {
+ public:
+  // machine empty: the station's machine of the settings.
+  ResultPublisher(std::string conninfo, std::string outboxPath, std::string machine = "");
+  ~ResultPublisher();
+
+  // The publisher of the settings, or none when no store is configured.
+  static std::unique_ptr<ResultPublisher> FromSettings();
+
+  // Stamps the run with a new identifier and the station, adds it to the outbox and wakes the
+  // sender. Never raises: what went wrong is returned, and the run goes on without it.
+  std::optional<std::string> Publish(PublishedRun run);
+  // A run the live monitor logged: the part is the history's title, else the part program's part
+  // name, else the show's name; every value the run reported goes with it.
+  std::optional<std::string> PublishShow(const document::SlideShow& show, const std::string& historyTitle,
+                                         const std::string& partName, double started, double ended, int32_t worst,
+                                         const std::string& status);
+  // Gives the sender up to timeout to empty the outbox; true when it did.
+  bool Drain(std::chrono::milliseconds timeout);
+
+  const std::string& OutboxPath() const { return outboxPath_; }
+
+ private:
+  std::string outboxPath_;
+  std::string machine_;
+  std::string host_;
+  std::optional<std::string> outboxError_;
+  std::unique_ptr<Outbox> outbox_;
+  std::unique_ptr<OutboxSender> sender_;
+};
+
+}  // namespace zephra::store

@@ -1,0 +1,139 @@
+#include "sender.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "outbox.h"
+#include "pg.h"
+#include "store_writer.h"
+
+namespace zephra::store {
+
+std::string WithConnectTimeout(const std::string& conninfo) {
+  if (conninfo.rfind("postgres://", 0) == 0 || conninfo.rfind("postgresql://", 0) == 0) return conninfo;
+  if (conninfo.find("connect_timeout") != std::string::npos) return conninfo;
+  return conninfo + " connect_timeout=5";
+}
+
+namespace {
+
+// Sends the outbox through an open writer; the connection is the caller's.
+SendResult SendWith(Outbox& outbox, StoreWriter& writer, int batch) {
+  SendResult result;
+  for (;;) {
+    const auto runs = outbox.Oldest(batch);
+    if (runs.empty()) return result;
+    writer.Deliver(runs);
+    std::vector<std::string> uids;
+    for (const auto& r : runs) uids.push_back(r.runUid);
+    // Removed only once the store has committed them: a crash between the two sends them again,
+    // and the store keeps the first.
+    outbox.Delivered(uids);
+    result.delivered += static_cast<int>(runs.size());
+  }
+}
+
+}  // namespace
+
+SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo, int batch) {
+  Outbox outbox(outboxPath);
+  SendResult result;
+  try {
+    PgConnection c(WithConnectTimeout(conninfo));
+    StoreWriter writer(c);
+    result = SendWith(outbox, writer, batch);
+  } catch (const PgError& e) {
+    result.reached = false;
+    result.error = e.what();
+    outbox.RecordError(result.error);
+  }
+  return result;
+}
+
+OutboxSender::OutboxSender(std::string outboxPath, std::string conninfo)
+    : outboxPath_(std::move(outboxPath)), conninfo_(WithConnectTimeout(conninfo)), thread_([this] { Loop(); }) {}
+
+OutboxSender::~OutboxSender() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void OutboxSender::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = true;
+    empty_ = false;
+  }
+  wake_.notify_all();
+}
+
+bool OutboxSender::WaitIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Only an attempt begun after this call has seen every run added before it.
+  const uint64_t after = started_;
+  idle_.wait_for(lock, timeout, [&] { return (empty_ && !pending_) || lastFailure_ > after; });
+  return empty_ && !pending_;
+}
+
+void OutboxSender::Loop() {
+  std::unique_ptr<Outbox> outbox;
+  std::unique_ptr<PgConnection> connection;
+  std::unique_ptr<StoreWriter> writer;
+  auto backoff = std::chrono::milliseconds(250);
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || pending_; });
+      if (stop_) return;
+      // Runs logged in quick succession go in one batch, and the sender keeps out of the way
+      // of the step that logs the next one.
+      wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; });
+      if (stop_) return;
+      pending_ = false;
+      ++started_;
+    }
+    bool failed = false;
+    bool empty = false;
+    try {
+      if (!outbox) outbox = std::make_unique<Outbox>(outboxPath_);
+      if (!connection || !connection->Healthy()) {
+        writer.reset();
+        connection.reset();
+        connection = std::make_unique<PgConnection>(conninfo_);
+        writer = std::make_unique<StoreWriter>(*connection);
+      }
+      SendWith(*outbox, *writer, 50);
+      empty = outbox->Count() == 0;
+      backoff = std::chrono::milliseconds(250);
+    } catch (const std::exception& e) {
+      failed = true;
+      writer.reset();
+      connection.reset();
+      try {
+        if (outbox) outbox->RecordError(e.what());
+      } catch (const std::exception&) {
+      }
+    }
+    try {
+      if (outbox) outbox->Checkpoint();
+    } catch (const std::exception&) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (failed) lastFailure_ = started_;
+    empty_ = empty && !pending_;
+    idle_.notify_all();
+    if (failed) {
+      // Tries again after a pause that grows to half a minute, or at once when a run arrives.
+      wake_.wait_for(lock, backoff, [&] { return stop_ || pending_; });
+      if (stop_) return;
+      pending_ = true;
+      backoff = std::min(backoff * 2, std::chrono::milliseconds(30000));
+    }
+  }
+}
+
+}  // namespace zephra::store

@@ -1,0 +1,59 @@
+#pragma once
+// The background sender: a thread that delivers the outbox to the result store, oldest runs
+// first and a batch at a time, and waits and tries again while the server cannot be reached.
+// The operator's run only adds to the outbox and wakes it; it never waits for the server.
+
+#include <condition_variable>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace zephra::store {
+
+// "connect_timeout=5" added to a keyword/value connection string that sets none, so an
+// unreachable server does not hold the sender for minutes.
+std::string WithConnectTimeout(const std::string& conninfo);
+
+struct SendResult {
+  int delivered = 0;    // runs taken out of the outbox
+  bool reached = true;  // false when the store could not be reached or refused a batch
+  std::string error;
+};
+
+// Delivers everything the outbox holds now, in batches, with its own connection. Records the
+// outcome in the outbox's status.
+SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo, int batch = 50);
+
+class OutboxSender {
+ public:
+  OutboxSender(std::string outboxPath, std::string conninfo);
+  // Stops the thread; what waits stays in the outbox for the next start.
+  ~OutboxSender();
+  OutboxSender(const OutboxSender&) = delete;
+  OutboxSender& operator=(const OutboxSender&) = delete;
+
+  // A run was added: deliver now, even while waiting after a failure.
+  void Wake();
+  // Waits until the outbox is empty (true), or until an attempt begun after this call failed,
+  // or the timeout passed (false).
+  bool WaitIdle(std::chrono::milliseconds timeout);
+
+ private:
+  void Loop();
+
+  const std::string outboxPath_;
+  const std::string conninfo_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool stop_ = false;
+  bool pending_ = true;  // deliver what an earlier session left behind
+  bool empty_ = false;
+  uint64_t started_ = 0;      // attempts begun
+  uint64_t lastFailure_ = 0;  // the number of the last attempt that failed
+  std::thread thread_;
+};
+
+}  // namespace zephra::store
