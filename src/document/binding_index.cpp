@@ -76,6 +76,7 @@ void BindingIndex::Rebuild() {
   unrounded_.clear();
   logNames_.clear();
   lastLogName_.clear();
+  lastLogShared_.reset();
   size_t values = 0;
   size_t icons = 0;
   for (const auto& slide : *slides_) {
@@ -157,6 +158,12 @@ void BindingIndex::LogAdded(const std::string& name) {
   if (stale_ || name == lastLogName_) return;
   logNames_.insert(name);
   lastLogName_ = name;
+}
+
+void BindingIndex::LogAdded(const std::shared_ptr<const std::string>& name) {
+  if (stale_ || name == lastLogShared_) return;
+  LogAdded(*name);
+  lastLogShared_ = name;
 }
 
 bool BindingIndex::LogNameUnused(const std::string& name) {

@@ -16,6 +16,7 @@
 // mark the whole index stale, to be rebuilt before its next use.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,6 +67,8 @@ class BindingIndex {
   void ValueUnrounded(Value& value);
   void IconDigitsChanged(Icon& icon);
   void LogAdded(const std::string& name);
+  // The same for a name shared by the values of one run: known by its string at once.
+  void LogAdded(const std::shared_ptr<const std::string>& name);
 
   // Unlinks a node (and what it holds) that leaves the show.
   static void Detach(Slide& slide);
@@ -107,6 +110,7 @@ class BindingIndex {
   // that have left), and the last one added, which is most often added again.
   std::unordered_set<std::string> logNames_;
   std::string lastLogName_;
+  std::shared_ptr<const std::string> lastLogShared_;  // held, so its address is never another name's
 };
 
 }  // namespace zephra::document

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 #include "binary_stream.h"
@@ -29,6 +28,7 @@ constexpr int kMaxRoundingDecimals = 400;
 double RoundToDecimals(double v, int16_t decimals) {
   if (!std::isfinite(v)) return v;
   const int d = std::clamp<int>(decimals, 0, kMaxRoundingDecimals);
+  if (auto r = common::FixedNumber(v, d)) return *r;
   if (auto r = common::ParseNumber(common::FormatFixed(v, d))) return *r;
   return v;
 }
@@ -99,11 +99,31 @@ const std::string& Value::LogItem(int32_t index) const {
   return *logs_[static_cast<size_t>(index - 1)];
 }
 
-const std::string& Value::ValueItem(int32_t index) const {
+namespace {
+
+// The display text of a single or double shown with the decimals given.
+std::string ShownNumberText(double v, int16_t format) {
+  if (!std::isfinite(v)) return common::FormatDouble(v);
+  std::string s = common::FormatFixed(v, std::max<int>(format, 0));
+  // The display pattern has no digit before the separator: 0.25 shows as .250.
+  const bool negative = !s.empty() && s[0] == '-';
+  const size_t intStart = negative ? 1 : 0;
+  if (s.compare(intStart, 1, "0") == 0 && (s.size() == intStart + 1 || s[intStart + 1] == '.')) {
+    s.erase(intStart, 1);
+  }
+  if (format <= 0) s.push_back('.');
+  return s;
+}
+
+}  // namespace
+
+std::string Value::ValueItem(int32_t index) const {
   if (index < 1 || index > ValueCount()) {
     common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.ValueItem");
   }
-  return values_[static_cast<size_t>(index - 1)];
+  const ShownSample& shown = samples_[static_cast<size_t>(index - 1)];
+  if (shown.text >= 0) return sampleTexts_[static_cast<size_t>(shown.text)];
+  return ShownNumberText(shown.number, shown.format);
 }
 
 namespace {
@@ -115,20 +135,18 @@ namespace {
 bool FixedTextIsItsSource(double y, int d) {
   static constexpr double kSteps[] = {1,     1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                       1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
-  if (d < 0 || d >= static_cast<int>(std::size(kSteps))) return false;
-  const double a = std::fabs(y);
-  const double gap = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
-  return gap * 8 <= kSteps[d];
+  if (d < 0 || d >= static_cast<int>(std::size(kSteps)) || !std::isfinite(y)) return false;
+  return common::StepAbove(std::fabs(y)) * 8 <= kSteps[d];
 }
 
 }  // namespace
 
-bool Value::ShowsRoundingText() const {
-  if (currentValue_.Type() != VarType::Double || !roundMemo_ || roundMemoText_.empty() || roundMemoFormat_ != format_) {
+bool Value::ShowsRounding() const {
+  if (currentValue_.Type() != VarType::Double || !roundMemo_ || !roundMemoShown_ || roundMemoFormat_ != format_) {
     return false;
   }
   const double v = currentValue_.ToDouble();
-  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 && FixedTextIsItsSource(v, format_);
+  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0;
 }
 
 std::string Value::DisplayText() const {
@@ -136,20 +154,7 @@ std::string Value::DisplayText() const {
     case VarType::Empty: return "";
     case VarType::Null: return "NULL";
     case VarType::Single:
-    case VarType::Double: {
-      const double v = currentValue_.ToDouble();
-      if (!std::isfinite(v)) return common::FormatDouble(v);
-      // A value just rounded shows the text it was rounded through.
-      std::string s = ShowsRoundingText() ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
-      // The display pattern has no digit before the separator: 0.25 shows as .250.
-      const bool negative = !s.empty() && s[0] == '-';
-      const size_t intStart = negative ? 1 : 0;
-      if (s.compare(intStart, 1, "0") == 0 && (s.size() == intStart + 1 || s[intStart + 1] == '.')) {
-        s.erase(intStart, 1);
-      }
-      if (format_ <= 0) s.push_back('.');
-      return s;
-    }
+    case VarType::Double: return ShownNumberText(currentValue_.ToDouble(), format_);
     case VarType::Object:
     case VarType::Array:
     case VarType::Error: return "";
@@ -173,19 +178,25 @@ double Value::RoundedColumnNumber() {
   const double in = ColumnNumber(column_);
   // Compared bit for bit, so -0.0 and NaN are never confused with another input.
   if (!roundMemo_ || roundMemoFormat_ != format_ || std::memcmp(&roundMemoIn_, &in, sizeof in) != 0) {
-    // RoundToDecimals, keeping the text the number was read back from.
-    roundMemoText_.clear();
+    // RoundToDecimals, remembering whether the number was read back from the fixed text.
+    bool read = false;
     roundMemoOut_ = in;
-    if (std::isfinite(in)) {
+    const int decimals = std::clamp<int>(format_, 0, kMaxRoundingDecimals);
+    if (const std::optional<double> r = common::FixedNumber(in, decimals)) {
+      // Most numbers are rounded without writing their text.
+      roundMemoOut_ = *r;
+      read = true;
+    } else if (std::isfinite(in)) {
       bool readsBack = false;
-      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals), readsBack);
+      const std::string text = common::FormatFixed(in, decimals, readsBack);
       if (readsBack) {
-        roundMemoText_ = std::move(text);
+        read = true;
       } else if (auto r = common::ParseNumber(text)) {
         roundMemoOut_ = *r;
-        roundMemoText_ = std::move(text);
+        read = true;
       }
     }
+    roundMemoShown_ = read && FixedTextIsItsSource(roundMemoOut_, format_);
     roundMemoIn_ = in;
     roundMemoFormat_ = format_;
     roundMemo_ = true;
@@ -336,29 +347,42 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
                              bool logNewToShow) const {
   const std::string& sLogFilename = *logFilename;
   try {
-    if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
+    if (avg.column_ != column_ || tolerance_ == tolerance::Empty || avg.axisLetter_ != axisLetter_) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
-    if (logNewToShow ? !avg.logs_.empty() && *avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
+    if (logNewToShow) {
+      // One run's values share the name, so the last entry is mostly this very string.
+      if (!avg.logs_.empty() && (avg.logs_.back() == logFilename || *avg.logs_.back() == sLogFilename)) return;
+    } else if (avg.IsLogCol(sLogFilename)) {
+      return;
+    }
     avg.Unrounded();
-    std::string text = DisplayText();
+    const VarType type = currentValue_.Type();
+    const bool number = type == VarType::Double || type == VarType::Single;
     double sample;
-    if (format_ > 0 && ShowsRoundingText()) {
+    std::string text;
+    if (format_ > 0 && ShowsRounding()) {
       // The shown text is the rounding's text, at most without the 0 before the separator,
       // so it reads back as the number the rounding read from it.
       sample = roundMemoOut_;
     } else {
-      const std::optional<double> number = common::ParseNumber(text);
-      sample = number ? *number : Variant(text).ToDouble();
+      text = DisplayText();
+      const std::optional<double> parsed = common::ParseNumber(text);
+      sample = parsed ? *parsed : Variant(text).ToDouble();
     }
     avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
-    if (avg.link_.index) avg.link_.index->LogAdded(sLogFilename);
+    if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
     if (avg.logs_.empty()) {
       avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
-      avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
+      avg.samples_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
     avg.logs_.push_back(logFilename);
-    avg.values_.push_back(std::move(text));
+    if (number) {
+      avg.samples_.push_back({currentValue_.ToDouble(), format_, -1});
+    } else {
+      avg.samples_.push_back({0, format_, static_cast<int32_t>(avg.sampleTexts_.size())});
+      avg.sampleTexts_.push_back(std::move(text));
+    }
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
       avg.minusTol_ = minusTol_;

@@ -132,8 +132,9 @@ class Value {
   int32_t LogCount() const { return static_cast<int32_t>(logs_.size()); }
   // 1-based; error 9 outside the list.
   const std::string& LogItem(int32_t index) const;
-  int32_t ValueCount() const { return static_cast<int32_t>(values_.size()); }
-  const std::string& ValueItem(int32_t index) const;
+  int32_t ValueCount() const { return static_cast<int32_t>(samples_.size()); }
+  // The text a collected run showed (DisplayText then); 1-based, error 9 outside the list.
+  std::string ValueItem(int32_t index) const;
 
   // The `Value` property: the display text of CurrentValue. Empty for empty, "NULL" for null,
   // a single or double with the decimals of Format and no digit before the point when the
@@ -169,7 +170,10 @@ class Value {
     if (link_.index) link_.index->LogAdded(fileName);
     logs_.push_back(std::make_shared<const std::string>(std::move(fileName)));
   }
-  void AddValue(std::string sValue) { values_.push_back(std::move(sValue)); }
+  void AddValue(std::string sValue) {
+    samples_.push_back({0, format_, static_cast<int32_t>(sampleTexts_.size())});
+    sampleTexts_.push_back(std::move(sValue));
+  }
 
   // Classification of a deviation (all comparisons strict; a deviation on a limit is inside).
   static int32_t Classify(double d, double plusTol, double minusTol, double softPlusTol, double softMinusTol);
@@ -224,16 +228,27 @@ class Value {
   int16_t binaryVersion_ = 0;
   // The run file names; one run's name is shared by every value that took the run.
   std::vector<std::shared_ptr<const std::string>> logs_;
-  std::vector<std::string> values_;
+  // What each collected run showed, kept as its number and decimals: the text is made only when
+  // asked for (ValueItem). A run that showed something other than a number keeps its text.
+  struct ShownSample {
+    double number;
+    int16_t format;
+    int32_t text;  // index into sampleTexts_, or -1 for a number
+  };
+  std::vector<ShownSample> samples_;
+  std::vector<std::string> sampleTexts_;
   bool roundMemo_ = false;
+  // roundMemoOut_ was read back from the fixed text of format_ decimals, which is also the fixed
+  // text of roundMemoOut_ itself.
+  bool roundMemoShown_ = false;
   int16_t roundMemoFormat_ = 0;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
-  std::string roundMemoText_;  // the fixed text roundMemoOut_ was read back from, when it was
   IndexLink link_;
 
-  // Whether DisplayText shows roundMemoText_ (the current value is that rounding's result).
-  bool ShowsRoundingText() const;
+  // Whether the current value is the last rounding's result, shown as the fixed text it was
+  // read back from.
+  bool ShowsRounding() const;
 };
 
 // An icon's values, 1-based, in insertion order.
