@@ -256,17 +256,16 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   // what pairing every slide and icon of both shows gives.
   const bool logNewToShow = oAvg.index_->LogNameUnused(sLogFilename);
   const auto logName = std::make_shared<const std::string>(sLogFilename);
+  uint32_t at = 0;
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
-      const std::vector<Icon*>& partners = oAvg.index_->IconsNamed(icon->Name());
+      const std::vector<Icon*>& partners = oAvg.index_->IconsNamedAt(at++, icon->Name());
       // A value is rounded for the pairing only when there is something to pair it with.
       if (std::none_of(partners.begin(), partners.end(), [](const Icon* i) { return i->Values().Count() > 0; })) continue;
       const int16_t digits = icon->DisplayDigits();
       for (const auto& own : icon->Values()) {
         own->UpdateDigits(digits);
-        for (Icon* partner : partners) {
-          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, logName, logNewToShow);
-        }
+        for (Icon* partner : partners) own->CollectSampleSets(partner->Values(), logName, logNewToShow);
       }
     }
   }

@@ -343,15 +343,37 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
   CollectSampleSet(avg, std::make_shared<const std::string>(sLogFilename), logNewToShow);
 }
 
+namespace {
+
+// Axis codes are one or two letters: compared without a call for the many that differ.
+bool SameShortText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+}
+
+}  // namespace
+
+void Value::CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
+                              bool logNewToShow) const {
+  if (tolerance_ == tolerance::Empty) return;
+  for (const auto& avg : avgValues) {
+    if (avg->column_ == column_ && SameShortText(avg->axisLetter_, axisLetter_)) {
+      CollectSampleSet(*avg, logFilename, logNewToShow);
+    }
+  }
+}
+
 void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string>& logFilename,
                              bool logNewToShow) const {
   const std::string& sLogFilename = *logFilename;
   try {
-    if (avg.column_ != column_ || tolerance_ == tolerance::Empty || avg.axisLetter_ != axisLetter_) return;
+    if (avg.column_ != column_ || tolerance_ == tolerance::Empty || !SameShortText(avg.axisLetter_, axisLetter_)) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
     if (logNewToShow) {
       // One run's values share the name, so the last entry is mostly this very string.
-      if (!avg.logs_.empty() && (avg.logs_.back() == logFilename || *avg.logs_.back() == sLogFilename)) return;
+      if (avg.lastLog_ && (avg.lastLog_ == logFilename.get() || *avg.lastLog_ == sLogFilename)) return;
     } else if (avg.IsLogCol(sLogFilename)) {
       return;
     }
@@ -377,6 +399,7 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
       avg.samples_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
     avg.logs_.push_back(logFilename);
+    avg.lastLog_ = logFilename.get();
     if (number) {
       avg.samples_.push_back({currentValue_.ToDouble(), format_, -1});
     } else {

@@ -18,6 +18,7 @@ namespace zephra::document {
 
 class BinaryStream;
 class DimensionOffer;
+class ValueCollection;
 
 class Value {
  public:
@@ -164,11 +165,15 @@ class Value {
   void CollectSampleSet(Value& objAvg, const std::string& sLogFilename, bool logNewToShow) const;
   // The same with the file name shared by the log lists of all values that take this run.
   void CollectSampleSet(Value& objAvg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
+  // The same for each value of an icon of the average, in order.
+  void CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
+                         bool logNewToShow) const;
   void CalculateAverage();
   bool IsLogCol(const std::string& sLog) const;
   void AddLog(std::string fileName) {
     if (link_.index) link_.index->LogAdded(fileName);
     logs_.push_back(std::make_shared<const std::string>(std::move(fileName)));
+    lastLog_ = logs_.back().get();
   }
   void AddValue(std::string sValue) {
     samples_.push_back({0, format_, static_cast<int32_t>(sampleTexts_.size())});
@@ -205,29 +210,6 @@ class Value {
   // value again, so the last rounding is remembered by its inputs.
   double RoundedColumnNumber();
 
-  const MessageProfile* profile_;
-  std::string valueType_ = "DA";
-  std::string uniqueId_;
-  std::string axisLetter_;
-  std::string feat1_;
-  int32_t symbol_ = 1;
-  int16_t column_ = kColumnDeviation;
-  double fraction_ = 0.8;
-  common::Variant currentValue_;
-  double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
-  double angle_ = 0, bonus_ = 0, devAngle_ = 0, length_ = 0, max_ = 0, min_ = 0;
-  double softPlusTol_ = 0, softMinusTol_ = 0;
-  double summ_ = 0;
-  int16_t format_ = 3;
-  int32_t tolerance_ = 0;
-  bool isLimit_ = false;
-  bool isAverage_ = false;
-  bool gotTols_ = false;
-  int16_t sampleSize_ = 0;
-  int16_t summCount_ = 0;
-  int16_t binaryVersion_ = 0;
-  // The run file names; one run's name is shared by every value that took the run.
-  std::vector<std::shared_ptr<const std::string>> logs_;
   // What each collected run showed, kept as its number and decimals: the text is made only when
   // asked for (ValueItem). A run that showed something other than a number keeps its text.
   struct ShownSample {
@@ -235,8 +217,16 @@ class Value {
     int16_t format;
     int32_t text;  // index into sampleTexts_, or -1 for a number
   };
-  std::vector<ShownSample> samples_;
-  std::vector<std::string> sampleTexts_;
+
+  // The fields that pairing a run with an average reads on both sides come first, together: an
+  // average visits every value of every run.
+  std::string axisLetter_;
+  int16_t column_ = kColumnDeviation;
+  int16_t format_ = 3;
+  int32_t tolerance_ = 0;
+  int16_t sampleSize_ = 0;
+  int16_t summCount_ = 0;
+  bool gotTols_ = false;
   bool roundMemo_ = false;
   // roundMemoOut_ was read back from the fixed text of format_ decimals, which is also the fixed
   // text of roundMemoOut_ itself.
@@ -244,7 +234,26 @@ class Value {
   int16_t roundMemoFormat_ = 0;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
+  double summ_ = 0;
   IndexLink link_;
+  const std::string* lastLog_ = nullptr;  // the last of logs_, read without going there
+  // The run file names; one run's name is shared by every value that took the run.
+  std::vector<std::shared_ptr<const std::string>> logs_;
+  std::vector<ShownSample> samples_;
+  common::Variant currentValue_;
+  double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
+  double softPlusTol_ = 0, softMinusTol_ = 0;
+  const MessageProfile* profile_;
+  std::string valueType_ = "DA";
+  std::string uniqueId_;
+  std::string feat1_;
+  int32_t symbol_ = 1;
+  double fraction_ = 0.8;
+  double angle_ = 0, bonus_ = 0, devAngle_ = 0, length_ = 0, max_ = 0, min_ = 0;
+  bool isLimit_ = false;
+  bool isAverage_ = false;
+  int16_t binaryVersion_ = 0;
+  std::vector<std::string> sampleTexts_;
 
   // Whether the current value is the last rounding's result, shown as the fixed text it was
   // read back from.
