@@ -23,17 +23,6 @@ constexpr const char* kOpenSource = "BinaryStream.OpenFile";
 constexpr const char* kReadSource = "BinaryStream";
 constexpr const char* kWriteSource = "BinaryStream.WriteString";
 
-uint64_t LoadLittle(const char* p, size_t n) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t v = 0;
-    std::memcpy(&v, p, n);
-    return v;
-  }
-  uint64_t v = 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return v;
-}
-
 // True when no byte has its top bit set: such text needs no decoding.
 bool IsAscii(const char* p, size_t n) {
   uint64_t bits = 0;
@@ -236,26 +225,6 @@ void BinaryStream::GetString(std::string& value) {
   } else {
     value = common::DecodeText(std::string_view(p, static_cast<size_t>(n)));
   }
-}
-
-void BinaryStream::GetInteger(int16_t& value) {
-  value = static_cast<int16_t>(static_cast<uint16_t>(LoadLittle(Need(2), 2)));
-}
-
-void BinaryStream::GetLong(int32_t& value) {
-  value = static_cast<int32_t>(static_cast<uint32_t>(LoadLittle(Need(4), 4)));
-}
-
-void BinaryStream::GetSingle(float& value) {
-  value = std::bit_cast<float>(static_cast<uint32_t>(LoadLittle(Need(4), 4)));
-}
-
-void BinaryStream::GetDouble(double& value) { value = std::bit_cast<double>(LoadLittle(Need(8), 8)); }
-
-void BinaryStream::GetBoolean(bool& value) {
-  int16_t v = 0;
-  GetInteger(v);
-  value = v != 0;
 }
 
 void BinaryStream::GetVariant(Variant& value) {

@@ -10,6 +10,7 @@
 #include "dimension_offer.h"
 #include "document_io.h"
 #include "file_list.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -57,6 +58,7 @@ void SlideShow::MoveNextOutOfTol() {
 
 void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
   binary_ = false;
+  const NodePool::Scope nodes(std::make_shared<NodePool>());
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenFile(path, false);
   if (bytesRead) *bytesRead = stream.HasBytes() ? stream.Bytes() : std::string();
@@ -75,6 +77,7 @@ void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
 
 void SlideShow::LoadFromMemory(std::string bytes) {
   binary_ = false;
+  const NodePool::Scope nodes(std::make_shared<NodePool>());
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenBytes(std::move(bytes));
   Load(stream, isBinary);

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "dimension_offer.h"
 #include "document_io.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -606,14 +607,14 @@ const std::shared_ptr<Value>& ValueCollection::Item(int32_t index) const {
 
 std::shared_ptr<Value> ValueCollection::Add() {
   Changed();
-  items_.push_back(std::make_shared<Value>(*profile_));
+  items_.push_back(MakeNode<Value>(*profile_));
   return items_.back();
 }
 
 std::shared_ptr<Value> ValueCollection::Add(int32_t vPos) {
   if (vPos < 1 || vPos > Count() + 1) common::RaisePlatformError(common::err::SubscriptOutOfRange, "ValueCollection.Add");
   Changed();
-  auto v = std::make_shared<Value>(*profile_);
+  auto v = MakeNode<Value>(*profile_);
   items_.insert(items_.begin() + (vPos - 1), v);
   return v;
 }
@@ -648,7 +649,7 @@ int32_t ValueCollection::WorstTolerance() const {
 }
 
 void ValueCollection::AddFromFile(BlockParser& parser) {
-  auto v = std::make_shared<Value>(*profile_);
+  auto v = MakeNode<Value>(*profile_);
   v->LoadFromFile(parser);
   Changed();
   items_.push_back(std::move(v));
@@ -660,7 +661,7 @@ void ValueCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    auto v = std::make_shared<Value>(*profile_);
+    auto v = MakeNode<Value>(*profile_);
     v->LoadFromBinary(stream, nFormatControl);
     items_.push_back(std::move(v));
   }
