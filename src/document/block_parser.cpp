@@ -50,6 +50,7 @@ void BlockParser::OpenText(std::string bytes) {
 
 void BlockParser::CloseFile() {
   if (!open_) return;
+  Value();  // the last value read stays readable after the bytes go
   open_ = false;
   data_.clear();
   data_.shrink_to_fit();
@@ -241,7 +242,8 @@ int BlockParser::GetToken() {
       CopyUpperAscii(base + textStart, key_.data(), key_.size());
       size_t valueStart = equals + 1;
       while (valueStart < e && base[valueStart] == ' ') ++valueStart;
-      value_.assign(base + valueStart, e - valueStart);
+      valueView_ = std::string_view(base + valueStart, e - valueStart);
+      valueCopied_ = false;
       return TokenKeyValue;
     }
     // No "=": an END line, a BLOCK line or a syntax error.
@@ -269,6 +271,8 @@ bool BlockParser::ParseKeyValue(std::string_view line) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   value_.assign(common::TrimLeftSpaces(line.substr(eq + 1)));
+  valueView_ = value_;
+  valueCopied_ = true;
   return true;
 }
 

@@ -86,24 +86,24 @@ void WritePlainLine(std::string& out, int depth, std::string_view text) {
 }
 
 int16_t KeyInt(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (auto v = PlainInteger(parser.Value()); v && *v >= INT16_MIN && *v <= INT16_MAX) return static_cast<int16_t>(*v);
+  if (auto v = PlainInteger(parser.ValueView()); v && *v >= INT16_MIN && *v <= INT16_MAX) return static_cast<int16_t>(*v);
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToInt(); });
 }
 
 int32_t KeyLong(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (auto v = PlainInteger(parser.Value())) return *v;
+  if (auto v = PlainInteger(parser.ValueView())) return *v;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToLong(); });
 }
 
 double KeyDouble(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
   // The general conversion of a text to a double is this one, after trying it as a number.
-  if (auto d = common::ParseNumber(parser.Value())) return *d;
+  if (auto d = common::ParseNumber(parser.ValueView())) return *d;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToDouble(); });
 }
 
 bool KeyBool(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (parser.Value() == "True") return true;
-  if (parser.Value() == "False") return false;
+  if (parser.ValueView() == "True") return true;
+  if (parser.ValueView() == "False") return false;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToBool(); });
 }
 

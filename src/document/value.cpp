@@ -449,7 +449,7 @@ std::string Value::VariantToTagged(const Variant& v) {
   }
 }
 
-Variant Value::TaggedToVariant(const std::string& text) {
+Variant Value::TaggedToVariant(std::string_view text) {
   // The type word, a bar, the text; a third part is ignored.
   const std::string_view all(text);
   const size_t bar = all.find('|');
@@ -489,11 +489,11 @@ void Value::LoadFromFile(BlockParser& parser) {
     if (token == BlockParser::TokenStartBlock) RaiseBlockMismatch(parser, p, src, "none");
     const std::string_view key = parser.Key();
     if (key == "TYPE") {
-      valueType_ = parser.Value();
+      valueType_ = parser.ValueView();
     } else if (key == "UNIQUEID") {
-      uniqueId_ = parser.Value();
+      uniqueId_ = parser.ValueView();
     } else if (key == "AXISLETTER") {
-      axisLetter_ = parser.Value();
+      axisLetter_ = parser.ValueView();
     } else if (key == "SYMBOL") {
       symbol_ = KeyLong(parser, p, src);
     } else if (key == "COLUMN") {
@@ -502,7 +502,7 @@ void Value::LoadFromFile(BlockParser& parser) {
       fraction_ = KeyDouble(parser, p, src);
     } else if (key == "VALUE") {
       try {
-        currentValue_ = TaggedToVariant(parser.Value());
+        currentValue_ = TaggedToVariant(parser.ValueView());
       } catch (const common::AutomationError& e) {
         RaiseBadValue(e, parser, p, src);
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "binding_index.h"
@@ -193,7 +194,7 @@ class Value {
 
   // The tagged text of a variant as VALUE holds it ("DOUBLE|0.25", "EMPTY"), and back.
   static std::string VariantToTagged(const common::Variant& v);
-  static common::Variant TaggedToVariant(const std::string& text);
+  static common::Variant TaggedToVariant(std::string_view text);
 
  private:
   friend class BindingIndex;
