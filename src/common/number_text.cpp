@@ -152,9 +152,10 @@ std::optional<double> FixedNumber(double value, int decimals) {
   // FormatFixed rounds the shortest decimal text of value; scaled, that text lies within 1.5
   // steps of a double at a (half a step of value scaled, which is at most one step at a, and
   // half a step for the product). Clearly away from a half, both round to the same integer.
-  const double fraction = a - std::floor(a);  // exact below 2^52
+  const double whole = static_cast<double>(static_cast<int64_t>(a));  // a's integer part, exactly
+  const double fraction = a - whole;                                   // exact as well
   if (std::fabs(fraction - 0.5) <= 4 * StepAbove(a)) return std::nullopt;
-  const double k = std::round(a);
+  const double k = fraction > 0.5 ? whole + 1 : whole;
   if (k == 0) return 0.0;  // the text of zero has no sign
   // The text is the decimal k / 10^decimals, read back as its nearest double: the division's.
   const double r = k / scale;

@@ -143,11 +143,11 @@ bool FixedTextIsItsSource(double y, int d) {
 }  // namespace
 
 bool Value::ShowsRounding() const {
-  if (currentValue_.Type() != VarType::Double || !roundMemo_ || !roundMemoShown_ || roundMemoFormat_ != format_) {
-    return false;
-  }
-  const double v = currentValue_.ToDouble();
-  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0;
+  return currentValue_.Type() == VarType::Double && ShowsRoundingOf(currentValue_.ToDouble());
+}
+
+bool Value::ShowsRoundingOf(double v) const {
+  return roundMemo_ && roundMemoShown_ && roundMemoFormat_ == format_ && std::memcmp(&roundMemoOut_, &v, sizeof v) == 0;
 }
 
 std::string Value::DisplayText() const {
@@ -381,9 +381,10 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
     avg.Unrounded();
     const VarType type = currentValue_.Type();
     const bool number = type == VarType::Double || type == VarType::Single;
+    const double shown = number ? currentValue_.ToDouble() : 0;
     double sample;
     std::string text;
-    if (format_ > 0 && ShowsRounding()) {
+    if (format_ > 0 && type == VarType::Double && ShowsRoundingOf(shown)) {
       // The shown text is the rounding's text, at most without the 0 before the separator,
       // so it reads back as the number the rounding read from it.
       sample = roundMemoOut_;
@@ -402,7 +403,7 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
     avg.logs_.push_back(logFilename);
     avg.lastLog_ = logFilename.get();
     if (number) {
-      avg.samples_.push_back({currentValue_.ToDouble(), format_, -1});
+      avg.samples_.push_back({shown, format_, -1});
     } else {
       avg.samples_.push_back({0, format_, static_cast<int32_t>(avg.sampleTexts_.size())});
       avg.sampleTexts_.push_back(std::move(text));

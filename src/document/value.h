@@ -259,6 +259,8 @@ class Value {
   // Whether the current value is the last rounding's result, shown as the fixed text it was
   // read back from.
   bool ShowsRounding() const;
+  // The same for a current double v.
+  bool ShowsRoundingOf(double v) const;
 };
 
 // An icon's values, 1-based, in insertion order.
