@@ -219,8 +219,20 @@ void BinaryStream::GetString(std::string& value) {
     value.clear();
     return;
   }
-  const char* p = Need(static_cast<size_t>(n));
-  if (IsAscii(p, static_cast<size_t>(n))) {
+  const size_t size = static_cast<size_t>(n);
+  const char* p = Need(size);
+  bool ascii;
+  if (std::endian::native == std::endian::little && size <= 8 && data_.size() - pos_ + size >= 8) {
+    // Most strings of a show are short codes: their bytes are looked at in one word, read
+    // from the input, which goes on for at least eight bytes.
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t mask = size == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+    ascii = (word & mask & 0x8080808080808080ULL) == 0;
+  } else {
+    ascii = IsAscii(p, size);
+  }
+  if (ascii) {
     value.assign(p, static_cast<size_t>(n));
   } else {
     value = common::DecodeText(std::string_view(p, static_cast<size_t>(n)));

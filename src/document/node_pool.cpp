@@ -62,20 +62,13 @@ NodePool::~NodePool() {
   }
 }
 
-void* NodePool::Allocate(size_t bytes, size_t align) {
-  const size_t skip = (0 - reinterpret_cast<uintptr_t>(next_)) & (align - 1);  // align is a power of two
-  if (next_ == nullptr || skip + bytes > left_) {
-    size_t size = std::max(bytes + align, std::clamp(reserved_, kFirstBlock, kLargestBlock));
-    blocks_.push_back({TakeBlock(size), size});
-    reserved_ += size;
-    next_ = blocks_.back().bytes.get();
-    left_ = size;
-    return Allocate(bytes, align);
-  }
-  std::byte* p = next_ + skip;
-  next_ = p + bytes;
-  left_ -= skip + bytes;
-  return p;
+void* NodePool::AllocateInNewBlock(size_t bytes, size_t align) {
+  size_t size = std::max(bytes + align, std::clamp(reserved_, kFirstBlock, kLargestBlock));
+  blocks_.push_back({TakeBlock(size), size});
+  reserved_ += size;
+  next_ = blocks_.back().bytes.get();
+  left_ = size;
+  return Allocate(bytes, align);
 }
 
 NodePool::Scope::Scope(std::shared_ptr<NodePool> pool) : previous_(std::move(tCurrent)) { tCurrent = std::move(pool); }

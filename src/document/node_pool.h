@@ -7,6 +7,7 @@
 // Nodes stay ordinary shared_ptrs: callers may keep any of them as long as they like.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,7 +22,14 @@ class NodePool {
   NodePool& operator=(const NodePool&) = delete;
 
   // Memory for bytes aligned to align (a power of two no greater than that of max_align_t).
-  void* Allocate(size_t bytes, size_t align);
+  void* Allocate(size_t bytes, size_t align) {
+    const size_t skip = (0 - reinterpret_cast<uintptr_t>(next_)) & (align - 1);  // align is a power of two
+    if (next_ == nullptr || skip + bytes > left_) return AllocateInNewBlock(bytes, align);
+    std::byte* p = next_ + skip;
+    next_ = p + bytes;
+    left_ -= skip + bytes;
+    return p;
+  }
   // The bytes taken from the heap so far.
   size_t Reserved() const { return reserved_; }
 
@@ -40,6 +48,8 @@ class NodePool {
   static const std::shared_ptr<NodePool>& Current();
 
  private:
+  void* AllocateInNewBlock(size_t bytes, size_t align);
+
   struct Block {
     std::unique_ptr<std::byte[]> bytes;
     size_t size;
