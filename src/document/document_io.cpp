@@ -96,8 +96,19 @@ int32_t KeyLong(const BlockParser& parser, const MessageProfile& profile, int32_
 }
 
 double KeyDouble(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  // A plain number as the writers write it ("25.0123", "-.5", "1E-05") is read at once: from_chars
+  // takes exactly the texts ParseNumber takes that start with a digit, "-" or "." and have no
+  // blanks around, and gives the same double.
+  const std::string_view text = parser.ValueView();
+  const auto digitOrPoint = [&](size_t i) { return i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); };
+  if (digitOrPoint(0) || (!text.empty() && text[0] == '-' && digitOrPoint(1))) {  // never "inf" or "nan"
+    double d = 0;
+    const char* const end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, d);
+    if (res.ec == std::errc() && res.ptr == end) return d;
+  }
   // The general conversion of a text to a double is this one, after trying it as a number.
-  if (auto d = common::ParseNumber(parser.ValueView())) return *d;
+  if (auto d = common::ParseNumber(text)) return *d;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToDouble(); });
 }
 
