@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -94,43 +95,71 @@ static std::string FormatFixedLong(double value, int decimals) {
   return out;
 }
 
+double StepAbove(double magnitude) {
+  // The next larger double has the next bit pattern (the same as nextafter towards infinity).
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) + 1) - magnitude;
+}
+
+namespace {
+
+constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Most numbers shown are the nearest double to a decimal with at most `decimals` decimals
 // (measured and rounded values). When neighbouring doubles are far closer than a tenth of the
 // last decimal's step, the shortest text of such a number is that decimal (no other decimal with
 // as few digits lies within half a step of the double), so FormatFixed's general steps would
-// only pad it with zeros: this writes it from the scaled integer instead, or returns false.
-// The text reads back as the number itself, except -0 (read back as 0).
-static bool FormatFixedShort(double value, int decimals, std::string& text) {
-  if (decimals > 15) return false;
-  {
-    static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double scale = kScale[decimals];
-    const double scaled = std::round(value * scale);
-    const double magnitude = std::fabs(value);
-    if (std::fabs(scaled) < 4e15 && scaled / scale == value &&
-        (std::nextafter(magnitude, INFINITY) - magnitude) * scale * 16 <= 1) {
-      uint64_t k = static_cast<uint64_t>(std::fabs(scaled));
-      uint64_t step = 1;
-      for (int i = 0; i < decimals; ++i) step *= 10;
-      char out[48];
-      char* p = out;
-      if (k != 0 && value < 0) *p++ = '-';
-      p = std::to_chars(p, out + sizeof out, k / step).ptr;
-      if (decimals > 0) {
-        *p++ = '.';
-        uint64_t frac = k % step;
-        for (int i = decimals - 1; i >= 0; --i) {
-          p[i] = static_cast<char>('0' + frac % 10);
-          frac /= 10;
-        }
-        p += decimals;
-      }
-      text.assign(out, p);
-      return true;
+// only pad it with zeros: such a number is written from the scaled integer instead. The text
+// reads back as the number itself, except -0 (read back as 0).
+bool IsShortDecimal(double value, int decimals, double& scaled) {
+  if (decimals < 0 || decimals > 15 || !std::isfinite(value)) return false;
+  const double scale = kScale[decimals];
+  scaled = std::round(value * scale);
+  return std::fabs(scaled) < 4e15 && scaled / scale == value && StepAbove(std::fabs(value)) * scale * 16 <= 1;
+}
+
+bool FormatFixedShort(double value, int decimals, std::string& text) {
+  double scaled = 0;
+  if (!IsShortDecimal(value, decimals, scaled)) return false;
+  uint64_t k = static_cast<uint64_t>(std::fabs(scaled));
+  uint64_t step = 1;
+  for (int i = 0; i < decimals; ++i) step *= 10;
+  char out[48];
+  char* p = out;
+  if (k != 0 && value < 0) *p++ = '-';
+  p = std::to_chars(p, out + sizeof out, k / step).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    uint64_t frac = k % step;
+    for (int i = decimals - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + frac % 10);
+      frac /= 10;
     }
+    p += decimals;
   }
-  return false;
+  text.assign(out, p);
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> FixedNumber(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15 || !std::isfinite(value)) return std::nullopt;
+  const double scale = kScale[decimals];
+  const double a = std::fabs(value * scale);
+  if (!(a < 4e15)) return std::nullopt;
+  // FormatFixed rounds the shortest decimal text of value; scaled, that text lies within 1.5
+  // steps of a double at a (half a step of value scaled, which is at most one step at a, and
+  // half a step for the product). Clearly away from a half, both round to the same integer.
+  const double whole = static_cast<double>(static_cast<int64_t>(a));  // a's integer part, exactly
+  const double fraction = a - whole;                                   // exact as well
+  if (std::fabs(fraction - 0.5) <= 4 * StepAbove(a)) return std::nullopt;
+  const double k = fraction > 0.5 ? whole + 1 : whole;
+  if (k == 0) return 0.0;  // the text of zero has no sign
+  // The text is the decimal k / 10^decimals, read back as its nearest double: the division's.
+  const double r = k / scale;
+  return value < 0 ? -r : r;
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -18,6 +18,12 @@ std::string FormatFixed(double value, int decimals);
 // The same; readsBack tells when ParseNumber of the text is known to give value back bit for
 // bit without reading it (false says nothing).
 std::string FormatFixed(double value, int decimals, bool& readsBack);
+// The number ParseNumber reads back from FormatFixed(value, decimals), worked out from the
+// scaled number without writing the text, when value lies clearly between two roundings (not
+// near a half step); nothing otherwise (then write the text and read it).
+std::optional<double> FixedNumber(double value, int decimals);
+// The distance from a finite magnitude to the next larger double.
+double StepAbove(double magnitude);
 
 // Blanks around, an optional sign, digits with an optional "." and an optional exponent, or
 // "&H" followed by hexadecimal digits (a 32-bit two's complement integer). Nothing else.

@@ -23,17 +23,6 @@ constexpr const char* kOpenSource = "BinaryStream.OpenFile";
 constexpr const char* kReadSource = "BinaryStream";
 constexpr const char* kWriteSource = "BinaryStream.WriteString";
 
-uint64_t LoadLittle(const char* p, size_t n) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t v = 0;
-    std::memcpy(&v, p, n);
-    return v;
-  }
-  uint64_t v = 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return v;
-}
-
 // True when no byte has its top bit set: such text needs no decoding.
 bool IsAscii(const char* p, size_t n) {
   uint64_t bits = 0;
@@ -230,32 +219,24 @@ void BinaryStream::GetString(std::string& value) {
     value.clear();
     return;
   }
-  const char* p = Need(static_cast<size_t>(n));
-  if (IsAscii(p, static_cast<size_t>(n))) {
+  const size_t size = static_cast<size_t>(n);
+  const char* p = Need(size);
+  bool ascii;
+  if (std::endian::native == std::endian::little && size <= 8 && data_.size() - pos_ + size >= 8) {
+    // Most strings of a show are short codes: their bytes are looked at in one word, read
+    // from the input, which goes on for at least eight bytes.
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t mask = size == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+    ascii = (word & mask & 0x8080808080808080ULL) == 0;
+  } else {
+    ascii = IsAscii(p, size);
+  }
+  if (ascii) {
     value.assign(p, static_cast<size_t>(n));
   } else {
     value = common::DecodeText(std::string_view(p, static_cast<size_t>(n)));
   }
-}
-
-void BinaryStream::GetInteger(int16_t& value) {
-  value = static_cast<int16_t>(static_cast<uint16_t>(LoadLittle(Need(2), 2)));
-}
-
-void BinaryStream::GetLong(int32_t& value) {
-  value = static_cast<int32_t>(static_cast<uint32_t>(LoadLittle(Need(4), 4)));
-}
-
-void BinaryStream::GetSingle(float& value) {
-  value = std::bit_cast<float>(static_cast<uint32_t>(LoadLittle(Need(4), 4)));
-}
-
-void BinaryStream::GetDouble(double& value) { value = std::bit_cast<double>(LoadLittle(Need(8), 8)); }
-
-void BinaryStream::GetBoolean(bool& value) {
-  int16_t v = 0;
-  GetInteger(v);
-  value = v != 0;
 }
 
 void BinaryStream::GetVariant(Variant& value) {

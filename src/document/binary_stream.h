@@ -6,7 +6,9 @@
 // Output is collected in memory and put in place only by FileClose, through a temporary file
 // renamed over the target, so a failed save never destroys the file it replaces.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,12 +65,17 @@ class BinaryStream {
   void WriteBoolean(bool value);
   void WriteVariant(const common::Variant& value);
 
+  // Reading a show calls these for every field of every value: the plain items are inline.
   void GetString(std::string& value);
-  void GetInteger(int16_t& value);
-  void GetLong(int32_t& value);
-  void GetSingle(float& value);
-  void GetDouble(double& value);
-  void GetBoolean(bool& value);
+  void GetInteger(int16_t& value) { value = static_cast<int16_t>(static_cast<uint16_t>(Little<2>(Need(2)))); }
+  void GetLong(int32_t& value) { value = static_cast<int32_t>(static_cast<uint32_t>(Little<4>(Need(4)))); }
+  void GetSingle(float& value) { value = std::bit_cast<float>(static_cast<uint32_t>(Little<4>(Need(4)))); }
+  void GetDouble(double& value) { value = std::bit_cast<double>(Little<8>(Need(8))); }
+  void GetBoolean(bool& value) {
+    int16_t v = 0;
+    GetInteger(v);
+    value = v != 0;
+  }
   void GetVariant(common::Variant& value);
 
   // Reads a record count and checks that so many records of at least minRecordBytes each can
@@ -85,6 +92,17 @@ class BinaryStream {
     return p;
   }
   [[noreturn]] void FailNeed(size_t bytes) const;
+  // The little-endian number in the N bytes at p.
+  template <size_t N>
+  static uint64_t Little(const char* p) {
+    uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, N);
+    } else {
+      for (size_t i = 0; i < N; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    return v;
+  }
   void Put(const void* bytes, size_t n);
   void CheckWritable();
 

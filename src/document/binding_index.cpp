@@ -73,9 +73,11 @@ void BindingIndex::Rebuild() {
   byAxis_.clear();
   byAxisFeature_.clear();
   iconsByName_.clear();
+  namedAt_.clear();
   unrounded_.clear();
   logNames_.clear();
   lastLogName_.clear();
+  lastLogShared_.reset();
   size_t values = 0;
   size_t icons = 0;
   for (const auto& slide : *slides_) {
@@ -141,6 +143,7 @@ void BindingIndex::FeatureNameChanged(Icon& icon, const std::string& oldFeature)
 void BindingIndex::IconNameChanged(Icon& icon, const std::string& oldName) {
   if (stale_) return;
   Move(iconsByName_, oldName, icon.Name(), icon.link_.pos, false);
+  namedAt_.clear();
 }
 
 void BindingIndex::ValueUnrounded(Value& value) {
@@ -157,6 +160,24 @@ void BindingIndex::LogAdded(const std::string& name) {
   if (stale_ || name == lastLogName_) return;
   logNames_.insert(name);
   lastLogName_ = name;
+}
+
+void BindingIndex::LogAdded(const std::shared_ptr<const std::string>& name) {
+  if (stale_ || name == lastLogShared_) return;
+  LogAdded(*name);
+  lastLogShared_ = name;
+}
+
+const std::vector<Icon*>& BindingIndex::IconsNamedAt(uint32_t at, const std::string& name) {
+  if (stale_) Rebuild();
+  if (at >= namedAt_.size()) namedAt_.resize(static_cast<size_t>(at) + 1);
+  NamedAt& slot = namedAt_[at];
+  if (!slot.known || slot.name != name) {
+    slot.icons = IconsNamed(name);
+    slot.name = name;
+    slot.known = true;
+  }
+  return slot.icons;
 }
 
 bool BindingIndex::LogNameUnused(const std::string& name) {

@@ -16,6 +16,7 @@
 // mark the whole index stale, to be rebuilt before its next use.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,6 +55,10 @@ class BindingIndex {
   // The icons whose Name equals the name exactly, in the order of the show.
   // The list is reused: it holds until the next call.
   const std::vector<Icon*>& IconsNamed(const std::string& name);
+  // The same for the icon at position `at` (counted over all slides) of another show, mostly a
+  // run of the same show: the answer is remembered by that position, so the runs of an average
+  // find their partners without a search. It holds until the next change of the show.
+  const std::vector<Icon*>& IconsNamedAt(uint32_t at, const std::string& name);
   // Whether no value of the show has the run file name in its log list.
   bool LogNameUnused(const std::string& name);
 
@@ -66,6 +71,8 @@ class BindingIndex {
   void ValueUnrounded(Value& value);
   void IconDigitsChanged(Icon& icon);
   void LogAdded(const std::string& name);
+  // The same for a name shared by the values of one run: known by its string at once.
+  void LogAdded(const std::shared_ptr<const std::string>& name);
 
   // Unlinks a node (and what it holds) that leaves the show.
   static void Detach(Slide& slide);
@@ -102,11 +109,18 @@ class BindingIndex {
   std::unordered_map<std::string, Positions> byAxisFeature_;
   std::unordered_map<std::string, Positions> iconsByName_;  // icon positions
   std::vector<Icon*> namedIcons_;  // IconsNamed's answer
+  struct NamedAt {
+    bool known = false;
+    std::string name;
+    std::vector<Icon*> icons;
+  };
+  std::vector<NamedAt> namedAt_;  // IconsNamedAt's answers by position
   Positions unrounded_;
   // Every run file name in a log list of a value of the show (it may also hold names of values
   // that have left), and the last one added, which is most often added again.
   std::unordered_set<std::string> logNames_;
   std::string lastLogName_;
+  std::shared_ptr<const std::string> lastLogShared_;  // held, so its address is never another name's
 };
 
 }  // namespace zephra::document

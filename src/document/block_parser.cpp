@@ -50,6 +50,7 @@ void BlockParser::OpenText(std::string bytes) {
 
 void BlockParser::CloseFile() {
   if (!open_) return;
+  Value();  // the last value read stays readable after the bytes go
   open_ = false;
   data_.clear();
   data_.shrink_to_fit();
@@ -137,23 +138,23 @@ bool SameLetters(std::string_view text, std::string_view word) {
   return true;
 }
 
-// Upper-cases a-z of a text of bytes below 0x80, eight at a time.
-void UpperAsciiInPlace(std::string& text) {
-  char* p = text.data();
-  const size_t n = text.size();
+// Copies n bytes below 0x80 with a-z upper-cased, eight at a time. Read from the source, not
+// from the copy: reading back bytes just written stalls on the stores still under way.
+void CopyUpperAscii(const char* from, char* to, size_t n) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
-    std::memcpy(&word, p + i, 8);
+    std::memcpy(&word, from + i, 8);
     // Below 0x80 no byte carries into the next: the top bit says "at least a", resp. "above z".
     const uint64_t atLeastA = word + kOnes * (0x80 - 'a');
     const uint64_t aboveZ = word + kOnes * (0x80 - 'z' - 1);
     const uint64_t lower = atLeastA & ~aboveZ & kHighs;
     word -= lower >> 2;
-    std::memcpy(p + i, &word, 8);
+    std::memcpy(to + i, &word, 8);
   }
   for (; i < n; ++i) {
-    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+    const char c = from[i];
+    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
 }
 
@@ -237,11 +238,12 @@ int BlockParser::GetToken() {
     if (equals != std::string_view::npos) {
       size_t keyEnd = equals;
       while (keyEnd > textStart && base[keyEnd - 1] == ' ') --keyEnd;
-      key_.assign(base + textStart, keyEnd - textStart);
-      UpperAsciiInPlace(key_);
+      key_.resize(keyEnd - textStart);
+      CopyUpperAscii(base + textStart, key_.data(), key_.size());
       size_t valueStart = equals + 1;
       while (valueStart < e && base[valueStart] == ' ') ++valueStart;
-      value_.assign(base + valueStart, e - valueStart);
+      valueView_ = std::string_view(base + valueStart, e - valueStart);
+      valueCopied_ = false;
       return TokenKeyValue;
     }
     // No "=": an END line, a BLOCK line or a syntax error.
@@ -269,6 +271,8 @@ bool BlockParser::ParseKeyValue(std::string_view line) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   value_.assign(common::TrimLeftSpaces(line.substr(eq + 1)));
+  valueView_ = value_;
+  valueCopied_ = true;
   return true;
 }
 

@@ -48,7 +48,16 @@ class BlockParser {
   const std::string& BlockType() const { return blockType_; }
   int32_t CurrentLine() const { return currentLine_; }
   const std::string& Key() const { return key_; }
-  const std::string& Value() const { return value_; }
+  const std::string& Value() const {
+    if (!valueCopied_) {
+      value_.assign(valueView_);
+      valueCopied_ = true;
+    }
+    return value_;
+  }
+  // The value where it lies in the file's bytes (or the decoded line), until the next token:
+  // most values are converted or stored once, and need no copy of their own first.
+  std::string_view ValueView() const { return valueView_; }
   const std::string& FilePath() const { return path_; }
 
  private:
@@ -66,7 +75,9 @@ class BlockParser {
   std::string blockType_;
   std::string blockName_;
   std::string key_;
-  std::string value_;
+  std::string_view valueView_;
+  mutable std::string value_;  // the value, copied when asked for as a string
+  mutable bool valueCopied_ = true;
 };
 
 }  // namespace zephra::document

@@ -86,24 +86,35 @@ void WritePlainLine(std::string& out, int depth, std::string_view text) {
 }
 
 int16_t KeyInt(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (auto v = PlainInteger(parser.Value()); v && *v >= INT16_MIN && *v <= INT16_MAX) return static_cast<int16_t>(*v);
+  if (auto v = PlainInteger(parser.ValueView()); v && *v >= INT16_MIN && *v <= INT16_MAX) return static_cast<int16_t>(*v);
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToInt(); });
 }
 
 int32_t KeyLong(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (auto v = PlainInteger(parser.Value())) return *v;
+  if (auto v = PlainInteger(parser.ValueView())) return *v;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToLong(); });
 }
 
 double KeyDouble(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
+  // A plain number as the writers write it ("25.0123", "-.5", "1E-05") is read at once: from_chars
+  // takes exactly the texts ParseNumber takes that start with a digit, "-" or "." and have no
+  // blanks around, and gives the same double.
+  const std::string_view text = parser.ValueView();
+  const auto digitOrPoint = [&](size_t i) { return i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); };
+  if (digitOrPoint(0) || (!text.empty() && text[0] == '-' && digitOrPoint(1))) {  // never "inf" or "nan"
+    double d = 0;
+    const char* const end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, d);
+    if (res.ec == std::errc() && res.ptr == end) return d;
+  }
   // The general conversion of a text to a double is this one, after trying it as a number.
-  if (auto d = common::ParseNumber(parser.Value())) return *d;
+  if (auto d = common::ParseNumber(text)) return *d;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToDouble(); });
 }
 
 bool KeyBool(const BlockParser& parser, const MessageProfile& profile, int32_t sourceMessage) {
-  if (parser.Value() == "True") return true;
-  if (parser.Value() == "False") return false;
+  if (parser.ValueView() == "True") return true;
+  if (parser.ValueView() == "False") return false;
   return Convert(parser, profile, sourceMessage, [](const Variant& v) { return v.ToBool(); });
 }
 

@@ -7,11 +7,12 @@
 #include "common/text.h"
 #include "dimension_offer.h"
 #include "document_io.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
 Icon::Icon(const MessageProfile& profile)
-    : profile_(&profile), format_(std::make_shared<CIconFormat>()), values_(profile) {
+    : profile_(&profile), format_(MakeNode<CIconFormat>()), values_(profile) {
   format_->owner_.icon = this;
 }
 
@@ -246,7 +247,7 @@ const std::shared_ptr<Icon>& IconCollection::Item(int32_t index) const {
 
 std::shared_ptr<Icon> IconCollection::Add() {
   Changed();
-  items_.push_back(std::make_shared<Icon>(*profile_));
+  items_.push_back(MakeNode<Icon>(*profile_));
   return items_.back();
 }
 
@@ -276,7 +277,7 @@ int32_t IconCollection::WorstTolerance() const {
 }
 
 void IconCollection::AddFromFile(BlockParser& parser) {
-  auto icon = std::make_shared<Icon>(*profile_);
+  auto icon = MakeNode<Icon>(*profile_);
   icon->LoadFromFile(parser);
   Changed();
   items_.push_back(std::move(icon));
@@ -287,7 +288,7 @@ void IconCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl)
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    auto icon = std::make_shared<Icon>(*profile_);
+    auto icon = MakeNode<Icon>(*profile_);
     icon->LoadFromBinary(stream, nFormatControl);
     items_.push_back(std::move(icon));
   }

@@ -8,6 +8,7 @@
 #include "common/string_res.h"
 #include "dimension_offer.h"
 #include "file_list.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -167,7 +168,7 @@ const std::shared_ptr<Slide>& SlideCollection::Item(int32_t index) const {
 }
 
 std::shared_ptr<Slide> SlideCollection::NewSlide() const {
-  auto s = std::make_shared<Slide>(*profile_);
+  auto s = MakeNode<Slide>(*profile_);
   s->SetName(common::GetMessage(profile_->newSlideName));
   return s;
 }
@@ -245,7 +246,7 @@ int32_t SlideCollection::WorstTolerance() const {
 }
 
 void SlideCollection::AddFromFile(BlockParser& parser) {
-  auto s = std::make_shared<Slide>(*profile_);
+  auto s = MakeNode<Slide>(*profile_);
   s->LoadFromFile(parser);
   Changed();
   items_.push_back(std::move(s));
@@ -256,7 +257,7 @@ void SlideCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    auto s = std::make_shared<Slide>(*profile_);
+    auto s = MakeNode<Slide>(*profile_);
     s->LoadFromBinary(stream, nFormatControl);
     items_.push_back(std::move(s));
   }

@@ -10,6 +10,7 @@
 #include "dimension_offer.h"
 #include "document_io.h"
 #include "file_list.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -57,6 +58,7 @@ void SlideShow::MoveNextOutOfTol() {
 
 void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
   binary_ = false;
+  const NodePool::Scope nodes(std::make_shared<NodePool>());
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenFile(path, false);
   if (bytesRead) *bytesRead = stream.HasBytes() ? stream.Bytes() : std::string();
@@ -75,6 +77,7 @@ void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
 
 void SlideShow::LoadFromMemory(std::string bytes) {
   binary_ = false;
+  const NodePool::Scope nodes(std::make_shared<NodePool>());
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenBytes(std::move(bytes));
   Load(stream, isBinary);
@@ -256,17 +259,16 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   // what pairing every slide and icon of both shows gives.
   const bool logNewToShow = oAvg.index_->LogNameUnused(sLogFilename);
   const auto logName = std::make_shared<const std::string>(sLogFilename);
+  uint32_t at = 0;
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
-      const std::vector<Icon*>& partners = oAvg.index_->IconsNamed(icon->Name());
+      const std::vector<Icon*>& partners = oAvg.index_->IconsNamedAt(at++, icon->Name());
       // A value is rounded for the pairing only when there is something to pair it with.
       if (std::none_of(partners.begin(), partners.end(), [](const Icon* i) { return i->Values().Count() > 0; })) continue;
       const int16_t digits = icon->DisplayDigits();
       for (const auto& own : icon->Values()) {
         own->UpdateDigits(digits);
-        for (Icon* partner : partners) {
-          for (const auto& avgValue : partner->Values()) own->CollectSampleSet(*avgValue, logName, logNewToShow);
-        }
+        for (Icon* partner : partners) own->CollectSampleSets(partner->Values(), logName, logNewToShow);
       }
     }
   }

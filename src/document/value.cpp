@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 #include "binary_stream.h"
@@ -13,6 +12,7 @@
 #include "common/text.h"
 #include "dimension_offer.h"
 #include "document_io.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -29,6 +29,7 @@ constexpr int kMaxRoundingDecimals = 400;
 double RoundToDecimals(double v, int16_t decimals) {
   if (!std::isfinite(v)) return v;
   const int d = std::clamp<int>(decimals, 0, kMaxRoundingDecimals);
+  if (auto r = common::FixedNumber(v, d)) return *r;
   if (auto r = common::ParseNumber(common::FormatFixed(v, d))) return *r;
   return v;
 }
@@ -99,11 +100,31 @@ const std::string& Value::LogItem(int32_t index) const {
   return *logs_[static_cast<size_t>(index - 1)];
 }
 
-const std::string& Value::ValueItem(int32_t index) const {
+namespace {
+
+// The display text of a single or double shown with the decimals given.
+std::string ShownNumberText(double v, int16_t format) {
+  if (!std::isfinite(v)) return common::FormatDouble(v);
+  std::string s = common::FormatFixed(v, std::max<int>(format, 0));
+  // The display pattern has no digit before the separator: 0.25 shows as .250.
+  const bool negative = !s.empty() && s[0] == '-';
+  const size_t intStart = negative ? 1 : 0;
+  if (s.compare(intStart, 1, "0") == 0 && (s.size() == intStart + 1 || s[intStart + 1] == '.')) {
+    s.erase(intStart, 1);
+  }
+  if (format <= 0) s.push_back('.');
+  return s;
+}
+
+}  // namespace
+
+std::string Value::ValueItem(int32_t index) const {
   if (index < 1 || index > ValueCount()) {
     common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.ValueItem");
   }
-  return values_[static_cast<size_t>(index - 1)];
+  const ShownSample& shown = samples_[static_cast<size_t>(index - 1)];
+  if (shown.text >= 0) return sampleTexts_[static_cast<size_t>(shown.text)];
+  return ShownNumberText(shown.number, shown.format);
 }
 
 namespace {
@@ -115,20 +136,18 @@ namespace {
 bool FixedTextIsItsSource(double y, int d) {
   static constexpr double kSteps[] = {1,     1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                       1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
-  if (d < 0 || d >= static_cast<int>(std::size(kSteps))) return false;
-  const double a = std::fabs(y);
-  const double gap = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
-  return gap * 8 <= kSteps[d];
+  if (d < 0 || d >= static_cast<int>(std::size(kSteps)) || !std::isfinite(y)) return false;
+  return common::StepAbove(std::fabs(y)) * 8 <= kSteps[d];
 }
 
 }  // namespace
 
-bool Value::ShowsRoundingText() const {
-  if (currentValue_.Type() != VarType::Double || !roundMemo_ || roundMemoText_.empty() || roundMemoFormat_ != format_) {
-    return false;
-  }
-  const double v = currentValue_.ToDouble();
-  return std::memcmp(&roundMemoOut_, &v, sizeof v) == 0 && FixedTextIsItsSource(v, format_);
+bool Value::ShowsRounding() const {
+  return currentValue_.Type() == VarType::Double && ShowsRoundingOf(currentValue_.ToDouble());
+}
+
+bool Value::ShowsRoundingOf(double v) const {
+  return roundMemo_ && roundMemoShown_ && roundMemoFormat_ == format_ && std::memcmp(&roundMemoOut_, &v, sizeof v) == 0;
 }
 
 std::string Value::DisplayText() const {
@@ -136,20 +155,7 @@ std::string Value::DisplayText() const {
     case VarType::Empty: return "";
     case VarType::Null: return "NULL";
     case VarType::Single:
-    case VarType::Double: {
-      const double v = currentValue_.ToDouble();
-      if (!std::isfinite(v)) return common::FormatDouble(v);
-      // A value just rounded shows the text it was rounded through.
-      std::string s = ShowsRoundingText() ? roundMemoText_ : common::FormatFixed(v, std::max<int>(format_, 0));
-      // The display pattern has no digit before the separator: 0.25 shows as .250.
-      const bool negative = !s.empty() && s[0] == '-';
-      const size_t intStart = negative ? 1 : 0;
-      if (s.compare(intStart, 1, "0") == 0 && (s.size() == intStart + 1 || s[intStart + 1] == '.')) {
-        s.erase(intStart, 1);
-      }
-      if (format_ <= 0) s.push_back('.');
-      return s;
-    }
+    case VarType::Double: return ShownNumberText(currentValue_.ToDouble(), format_);
     case VarType::Object:
     case VarType::Array:
     case VarType::Error: return "";
@@ -173,19 +179,25 @@ double Value::RoundedColumnNumber() {
   const double in = ColumnNumber(column_);
   // Compared bit for bit, so -0.0 and NaN are never confused with another input.
   if (!roundMemo_ || roundMemoFormat_ != format_ || std::memcmp(&roundMemoIn_, &in, sizeof in) != 0) {
-    // RoundToDecimals, keeping the text the number was read back from.
-    roundMemoText_.clear();
+    // RoundToDecimals, remembering whether the number was read back from the fixed text.
+    bool read = false;
     roundMemoOut_ = in;
-    if (std::isfinite(in)) {
+    const int decimals = std::clamp<int>(format_, 0, kMaxRoundingDecimals);
+    if (const std::optional<double> r = common::FixedNumber(in, decimals)) {
+      // Most numbers are rounded without writing their text.
+      roundMemoOut_ = *r;
+      read = true;
+    } else if (std::isfinite(in)) {
       bool readsBack = false;
-      std::string text = common::FormatFixed(in, std::clamp<int>(format_, 0, kMaxRoundingDecimals), readsBack);
+      const std::string text = common::FormatFixed(in, decimals, readsBack);
       if (readsBack) {
-        roundMemoText_ = std::move(text);
+        read = true;
       } else if (auto r = common::ParseNumber(text)) {
         roundMemoOut_ = *r;
-        roundMemoText_ = std::move(text);
+        read = true;
       }
     }
+    roundMemoShown_ = read && FixedTextIsItsSource(roundMemoOut_, format_);
     roundMemoIn_ = in;
     roundMemoFormat_ = format_;
     roundMemo_ = true;
@@ -332,33 +344,70 @@ void Value::CollectSampleSet(Value& avg, const std::string& sLogFilename, bool l
   CollectSampleSet(avg, std::make_shared<const std::string>(sLogFilename), logNewToShow);
 }
 
+namespace {
+
+// Axis codes are one or two letters: compared without a call for the many that differ.
+bool SameShortText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+}
+
+}  // namespace
+
+void Value::CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
+                              bool logNewToShow) const {
+  if (tolerance_ == tolerance::Empty) return;
+  for (const auto& avg : avgValues) {
+    if (avg->column_ == column_ && SameShortText(avg->axisLetter_, axisLetter_)) {
+      CollectSampleSet(*avg, logFilename, logNewToShow);
+    }
+  }
+}
+
 void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string>& logFilename,
                              bool logNewToShow) const {
   const std::string& sLogFilename = *logFilename;
   try {
-    if (avg.column_ != column_ || avg.axisLetter_ != axisLetter_ || tolerance_ == tolerance::Empty) return;
+    if (avg.column_ != column_ || tolerance_ == tolerance::Empty || !SameShortText(avg.axisLetter_, axisLetter_)) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
-    if (logNewToShow ? !avg.logs_.empty() && *avg.logs_.back() == sLogFilename : avg.IsLogCol(sLogFilename)) return;
+    if (logNewToShow) {
+      // One run's values share the name, so the last entry is mostly this very string.
+      if (avg.lastLog_ && (avg.lastLog_ == logFilename.get() || *avg.lastLog_ == sLogFilename)) return;
+    } else if (avg.IsLogCol(sLogFilename)) {
+      return;
+    }
     avg.Unrounded();
-    std::string text = DisplayText();
+    const VarType type = currentValue_.Type();
+    const bool number = type == VarType::Double || type == VarType::Single;
+    const double shown = number ? currentValue_.ToDouble() : 0;
     double sample;
-    if (format_ > 0 && ShowsRoundingText()) {
+    std::string text;
+    if (format_ > 0 && type == VarType::Double && ShowsRoundingOf(shown)) {
       // The shown text is the rounding's text, at most without the 0 before the separator,
       // so it reads back as the number the rounding read from it.
       sample = roundMemoOut_;
     } else {
-      const std::optional<double> number = common::ParseNumber(text);
-      sample = number ? *number : Variant(text).ToDouble();
+      text = DisplayText();
+      const std::optional<double> parsed = common::ParseNumber(text);
+      sample = parsed ? *parsed : Variant(text).ToDouble();
     }
     avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
-    if (avg.link_.index) avg.link_.index->LogAdded(sLogFilename);
+    if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
     if (avg.logs_.empty()) {
       avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
-      avg.values_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
+      avg.samples_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
     }
     avg.logs_.push_back(logFilename);
-    avg.values_.push_back(std::move(text));
+    avg.lastLog_ = logFilename.get();
+    if (number) {
+      avg.samples_.push_back({shown, format_, -1});
+    } else {
+      avg.samples_.push_back({0, format_, static_cast<int32_t>(avg.sampleTexts_.size())});
+      avg.sampleTexts_.push_back(std::move(text));
+    }
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
       avg.minusTol_ = minusTol_;
@@ -401,7 +450,7 @@ std::string Value::VariantToTagged(const Variant& v) {
   }
 }
 
-Variant Value::TaggedToVariant(const std::string& text) {
+Variant Value::TaggedToVariant(std::string_view text) {
   // The type word, a bar, the text; a third part is ignored.
   const std::string_view all(text);
   const size_t bar = all.find('|');
@@ -441,11 +490,11 @@ void Value::LoadFromFile(BlockParser& parser) {
     if (token == BlockParser::TokenStartBlock) RaiseBlockMismatch(parser, p, src, "none");
     const std::string_view key = parser.Key();
     if (key == "TYPE") {
-      valueType_ = parser.Value();
+      valueType_ = parser.ValueView();
     } else if (key == "UNIQUEID") {
-      uniqueId_ = parser.Value();
+      uniqueId_ = parser.ValueView();
     } else if (key == "AXISLETTER") {
-      axisLetter_ = parser.Value();
+      axisLetter_ = parser.ValueView();
     } else if (key == "SYMBOL") {
       symbol_ = KeyLong(parser, p, src);
     } else if (key == "COLUMN") {
@@ -454,7 +503,7 @@ void Value::LoadFromFile(BlockParser& parser) {
       fraction_ = KeyDouble(parser, p, src);
     } else if (key == "VALUE") {
       try {
-        currentValue_ = TaggedToVariant(parser.Value());
+        currentValue_ = TaggedToVariant(parser.ValueView());
       } catch (const common::AutomationError& e) {
         RaiseBadValue(e, parser, p, src);
       }
@@ -559,14 +608,14 @@ const std::shared_ptr<Value>& ValueCollection::Item(int32_t index) const {
 
 std::shared_ptr<Value> ValueCollection::Add() {
   Changed();
-  items_.push_back(std::make_shared<Value>(*profile_));
+  items_.push_back(MakeNode<Value>(*profile_));
   return items_.back();
 }
 
 std::shared_ptr<Value> ValueCollection::Add(int32_t vPos) {
   if (vPos < 1 || vPos > Count() + 1) common::RaisePlatformError(common::err::SubscriptOutOfRange, "ValueCollection.Add");
   Changed();
-  auto v = std::make_shared<Value>(*profile_);
+  auto v = MakeNode<Value>(*profile_);
   items_.insert(items_.begin() + (vPos - 1), v);
   return v;
 }
@@ -601,7 +650,7 @@ int32_t ValueCollection::WorstTolerance() const {
 }
 
 void ValueCollection::AddFromFile(BlockParser& parser) {
-  auto v = std::make_shared<Value>(*profile_);
+  auto v = MakeNode<Value>(*profile_);
   v->LoadFromFile(parser);
   Changed();
   items_.push_back(std::move(v));
@@ -613,7 +662,7 @@ void ValueCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    auto v = std::make_shared<Value>(*profile_);
+    auto v = MakeNode<Value>(*profile_);
     v->LoadFromBinary(stream, nFormatControl);
     items_.push_back(std::move(v));
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "binding_index.h"
@@ -18,6 +19,7 @@ namespace zephra::document {
 
 class BinaryStream;
 class DimensionOffer;
+class ValueCollection;
 
 class Value {
  public:
@@ -132,8 +134,9 @@ class Value {
   int32_t LogCount() const { return static_cast<int32_t>(logs_.size()); }
   // 1-based; error 9 outside the list.
   const std::string& LogItem(int32_t index) const;
-  int32_t ValueCount() const { return static_cast<int32_t>(values_.size()); }
-  const std::string& ValueItem(int32_t index) const;
+  int32_t ValueCount() const { return static_cast<int32_t>(samples_.size()); }
+  // The text a collected run showed (DisplayText then); 1-based, error 9 outside the list.
+  std::string ValueItem(int32_t index) const;
 
   // The `Value` property: the display text of CurrentValue. Empty for empty, "NULL" for null,
   // a single or double with the decimals of Format and no digit before the point when the
@@ -163,13 +166,20 @@ class Value {
   void CollectSampleSet(Value& objAvg, const std::string& sLogFilename, bool logNewToShow) const;
   // The same with the file name shared by the log lists of all values that take this run.
   void CollectSampleSet(Value& objAvg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
+  // The same for each value of an icon of the average, in order.
+  void CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
+                         bool logNewToShow) const;
   void CalculateAverage();
   bool IsLogCol(const std::string& sLog) const;
   void AddLog(std::string fileName) {
     if (link_.index) link_.index->LogAdded(fileName);
     logs_.push_back(std::make_shared<const std::string>(std::move(fileName)));
+    lastLog_ = logs_.back().get();
   }
-  void AddValue(std::string sValue) { values_.push_back(std::move(sValue)); }
+  void AddValue(std::string sValue) {
+    samples_.push_back({0, format_, static_cast<int32_t>(sampleTexts_.size())});
+    sampleTexts_.push_back(std::move(sValue));
+  }
 
   // Classification of a deviation (all comparisons strict; a deviation on a limit is inside).
   static int32_t Classify(double d, double plusTol, double minusTol, double softPlusTol, double softMinusTol);
@@ -184,7 +194,7 @@ class Value {
 
   // The tagged text of a variant as VALUE holds it ("DOUBLE|0.25", "EMPTY"), and back.
   static std::string VariantToTagged(const common::Variant& v);
-  static common::Variant TaggedToVariant(const std::string& text);
+  static common::Variant TaggedToVariant(std::string_view text);
 
  private:
   friend class BindingIndex;
@@ -201,39 +211,56 @@ class Value {
   // value again, so the last rounding is remembered by its inputs.
   double RoundedColumnNumber();
 
-  const MessageProfile* profile_;
-  std::string valueType_ = "DA";
-  std::string uniqueId_;
+  // What each collected run showed, kept as its number and decimals: the text is made only when
+  // asked for (ValueItem). A run that showed something other than a number keeps its text.
+  struct ShownSample {
+    double number;
+    int16_t format;
+    int32_t text;  // index into sampleTexts_, or -1 for a number
+  };
+
+  // The fields that pairing a run with an average reads on both sides come first, together: an
+  // average visits every value of every run.
   std::string axisLetter_;
-  std::string feat1_;
-  int32_t symbol_ = 1;
   int16_t column_ = kColumnDeviation;
-  double fraction_ = 0.8;
-  common::Variant currentValue_;
-  double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
-  double angle_ = 0, bonus_ = 0, devAngle_ = 0, length_ = 0, max_ = 0, min_ = 0;
-  double softPlusTol_ = 0, softMinusTol_ = 0;
-  double summ_ = 0;
   int16_t format_ = 3;
   int32_t tolerance_ = 0;
-  bool isLimit_ = false;
-  bool isAverage_ = false;
-  bool gotTols_ = false;
   int16_t sampleSize_ = 0;
   int16_t summCount_ = 0;
-  int16_t binaryVersion_ = 0;
-  // The run file names; one run's name is shared by every value that took the run.
-  std::vector<std::shared_ptr<const std::string>> logs_;
-  std::vector<std::string> values_;
+  bool gotTols_ = false;
   bool roundMemo_ = false;
+  // roundMemoOut_ was read back from the fixed text of format_ decimals, which is also the fixed
+  // text of roundMemoOut_ itself.
+  bool roundMemoShown_ = false;
   int16_t roundMemoFormat_ = 0;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
-  std::string roundMemoText_;  // the fixed text roundMemoOut_ was read back from, when it was
+  double summ_ = 0;
   IndexLink link_;
+  const std::string* lastLog_ = nullptr;  // the last of logs_, read without going there
+  // The run file names; one run's name is shared by every value that took the run.
+  std::vector<std::shared_ptr<const std::string>> logs_;
+  std::vector<ShownSample> samples_;
+  common::Variant currentValue_;
+  double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
+  double softPlusTol_ = 0, softMinusTol_ = 0;
+  const MessageProfile* profile_;
+  std::string valueType_ = "DA";
+  std::string uniqueId_;
+  std::string feat1_;
+  int32_t symbol_ = 1;
+  double fraction_ = 0.8;
+  double angle_ = 0, bonus_ = 0, devAngle_ = 0, length_ = 0, max_ = 0, min_ = 0;
+  bool isLimit_ = false;
+  bool isAverage_ = false;
+  int16_t binaryVersion_ = 0;
+  std::vector<std::string> sampleTexts_;
 
-  // Whether DisplayText shows roundMemoText_ (the current value is that rounding's result).
-  bool ShowsRoundingText() const;
+  // Whether the current value is the last rounding's result, shown as the fixed text it was
+  // read back from.
+  bool ShowsRounding() const;
+  // The same for a current double v.
+  bool ShowsRoundingOf(double v) const;
 };
 
 // An icon's values, 1-based, in insertion order.

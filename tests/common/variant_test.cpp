@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "common/automation_error.h"
 #include "common/number_text.h"
@@ -46,6 +50,63 @@ TEST(NumberText, FixedDecimalsRoundHalfAwayOnTheDecimalText) {
   EXPECT_EQ(FormatFixed(9.9996, 3), "10.000");
   EXPECT_EQ(FormatFixed(2.5, 0), "3");
   EXPECT_EQ(FormatFixed(-1.25, 1), "-1.3");
+}
+
+// The rounding worked out from the number must be the fixed text read back, bit for bit, for
+// every kind of number it answers for: decimals, neighbours of halves, any bit pattern.
+TEST(NumberText, FixedNumberIsTheFixedTextReadBack) {
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  struct Case {
+    double value;
+    int decimals;
+    std::optional<double> expected;  // nullopt: it must decline
+  };
+  for (const Case& c : std::vector<Case>{{25.01249, 3, 25.012},
+                                         {0.00005, 4, std::nullopt},  // a half on the decimal text
+                                         {-0.00004, 4, 0.0},
+                                         {9.9996, 3, 10.0},
+                                         {-0.0, 2, 0.0},
+                                         {12.7, -1, 13.0},
+                                         {2.5, 0, std::nullopt},
+                                         {-1.25, 1, std::nullopt},
+                                         {0.1, 16, std::nullopt},
+                                         {5e15, 1, std::nullopt},
+                                         {INFINITY, 2, std::nullopt}}) {
+    SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.decimals));
+    const std::optional<double> r = FixedNumber(c.value, c.decimals);
+    ASSERT_EQ(r.has_value(), c.expected.has_value());
+    if (r) EXPECT_TRUE(same(*r, *c.expected)) << *r;
+  }
+  std::mt19937_64 random(15);
+  std::uniform_int_distribution<int> decimals(0, 16);
+  std::uniform_int_distribution<int64_t> digits(-9'999'999'999, 9'999'999'999);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int answered[4] = {};
+  for (int i = 0; i < 300'000; ++i) {
+    const int d = decimals(random);
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = static_cast<double>(digits(random)) / std::pow(10.0, decimals(random)); break;  // a decimal
+      case 1: {  // a few steps from a half
+        v = (static_cast<double>(digits(random) % 100'000) + 0.5) / std::pow(10.0, d);
+        for (int64_t n = digits(random) % 40; n != 0; n += n > 0 ? -1 : 1) v = std::nextafter(v, n > 0 ? INFINITY : -INFINITY);
+        break;
+      }
+      case 2: v = unit(random) * std::pow(10.0, decimals(random) - 8); break;
+      default: {
+        uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+      }
+    }
+    if (i % 8 == 1) v = std::nextafter(v, i % 16 == 1 ? INFINITY : -INFINITY);
+    const std::optional<double> r = FixedNumber(v, d);
+    if (!r) continue;
+    ++answered[i % 4];
+    const std::optional<double> read = ParseNumber(FormatFixed(v, d));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(same(*r, *read)) << std::hexfloat << v << " with " << d << ": " << *r << " vs " << *read;
+  }
+  for (int n : answered) EXPECT_GT(n, 0);  // every kind of number was answered for somewhere
 }
 
 TEST(Variant, IntegersRoundHalfToEvenAndOverflow) {

@@ -103,6 +103,25 @@ TEST_F(BlockParserTest, EndOfFileRepeatsAndClosingIsIdempotent) {
   EXPECT_EQ(p.Key(), "A");  // properties keep what they held
 }
 
+// A value is read where it lies in the bytes and copied only when asked for as a string: it
+// stays readable after the bytes are closed or replaced.
+TEST_F(BlockParserTest, ValuesStayReadableAfterTheirBytesGo) {
+  BlockParser p;
+  p.OpenText("a = x y \r\nb=\xE9t\xE9\r\nc=3");
+  ASSERT_EQ(p.GetToken(), BlockParser::TokenKeyValue);
+  EXPECT_EQ(p.ValueView(), "x y");
+  ASSERT_EQ(p.GetToken(), BlockParser::TokenKeyValue);
+  EXPECT_EQ(p.ValueView(), "\xC3\xA9t\xC3\xA9");  // decoded first
+  EXPECT_EQ(p.Value(), "\xC3\xA9t\xC3\xA9");
+  ASSERT_EQ(p.GetToken(), BlockParser::TokenKeyValue);
+  p.CloseFile();
+  EXPECT_EQ(p.Value(), "3");
+  p.OpenText("k=v1");
+  ASSERT_EQ(p.GetToken(), BlockParser::TokenKeyValue);
+  p.OpenText(std::string(64, 'x'));
+  EXPECT_EQ(p.Value(), "v1");
+}
+
 TEST_F(BlockParserTest, FilesOpenForReadingOnly) {
   zephra::testing::TempDir dir;
   const std::string path = dir.Write("a.zep", "\xEF\xBB\xBF" "BLOCK SlideShow Caf\xE9\r\nNAME=Gr\xC3\xBC\xC3\x9F" "e\r\nEND\r\n");

@@ -5,10 +5,14 @@
 
 #include <filesystem>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/automation_error.h"
+#include "common/number_text.h"
 #include "common/paths.h"
+#include "common/variant.h"
 #include "document/document_io.h"
 #include "document/slide_show.h"
 #include "document_fixture.h"
@@ -222,6 +226,38 @@ TEST_F(SlideShowText, StructureAndConversionErrorsNameTheLine) {
   for (const ErrorCase& c : cases) {
     SlideShow show(document::kMonitorMessages);
     EXPECT_EQ(ErrorOf(show, c.text), std::to_string(c.number) + " | " + c.source + " | " + c.description) << c.name;
+  }
+}
+
+// A number key's value reads as the general conversion reads it, whatever the text: the plain
+// forms the writers use and everything else (signs, blanks, hexadecimal, words, overflow).
+TEST_F(SlideShowText, NumberKeysReadAsTheGeneralConversion) {
+  const char* const texts[] = {"25.0123", "-.5", ".5", "5.", "-0", "0", "1E-05", "1.5E+20", "1e", "-", ".", "-.",
+                               "+5", "--1", "-inf", "inf", "-nan", "nan", "-infinity", "1e400", "-1e400", "4.9e-324",
+                               "&H10", "&HFFFF", "0x10", "12a", "True", "1,5", "1.7976931348623157e308", "-00012.50"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    document::BlockParser parser;
+    parser.OpenText(std::string("K=") + text);
+    ASSERT_EQ(parser.GetToken(), document::BlockParser::TokenKeyValue);
+    auto read = [&]() -> std::string {
+      try {
+        const double d = document::KeyDouble(parser, document::kMonitorMessages, document::kMonitorMessages.valueSource);
+        return "number " + std::to_string(std::bit_cast<uint64_t>(d));
+      } catch (const common::AutomationError& e) {
+        return "error " + std::to_string(e.Number());
+      }
+    };
+    auto general = [&]() -> std::string {
+      try {
+        const auto parsed = common::ParseNumber(text);
+        const double d = parsed ? *parsed : common::Variant(std::string(text)).ToDouble();
+        return "number " + std::to_string(std::bit_cast<uint64_t>(d));
+      } catch (const common::AutomationError& e) {
+        return "error " + std::to_string(e.Number());
+      }
+    };
+    EXPECT_EQ(read(), general());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/host_interface.h"
 #include "document/dimension_offer.h"
@@ -305,6 +307,45 @@ TEST_F(ValueTest, SampleSetsAverageTheRunsCollectedOnce) {
   EXPECT_EQ(avg.TOLERANCE(), 1);
   EXPECT_TRUE(avg.IsAverage());
   EXPECT_THROW(avg.LogItem(4), common::AutomationError);
+}
+
+// A run's sample keeps the text the run showed when it was collected, whatever it showed and
+// whatever changes afterwards.
+TEST_F(ValueTest, CollectedSamplesKeepTheTextTheRunShowed) {
+  struct Case {
+    Variant shown;
+    int16_t format;
+    double deviation;  // rounded into the shown value when shown is empty
+  };
+  const std::vector<Case> cases = {
+      {Variant(0.25), 3, 0},         {Variant(-0.05), 3, 0},          {Variant(12.3456), 2, 0},
+      {Variant(7.0), 0, 0},          {Variant(-0.0004), 3, 0},        {Variant(1234567.891), 1, 0},
+      {Variant(0.1f), 4, 0},         {Variant(0.5), -2, 0},           {Variant(1e-20), 20, 0},
+      {Variant("1.5"), 3, 0},        {Variant(int32_t{3}), 3, 0},     {Variant(true), 3, 0},
+      {Variant(), 4, 0.123456},      {Variant(), 2, -9.995},          {Variant(), 0, 2.5}};
+  Value avg(document::kMonitorMessages);
+  avg.SetAxisLetter("D");
+  avg.InitializeSampleSet(100);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Value run(document::kMonitorMessages);
+    run.SetAxisLetter("D");
+    run.SetTOLERANCE(1);
+    run.SetFormat(cases[i].format);
+    if (cases[i].shown.IsEmpty()) {
+      run.SetDeviation(cases[i].deviation);
+      run.UpdateDigits(cases[i].format);
+    } else {
+      run.SetCurrentValue(cases[i].shown);
+    }
+    shown.push_back(run.DisplayText());
+    run.CollectSampleSet(avg, "Hst" + std::to_string(i) + ".Log");
+    run.UpdateDigits(6);
+  }
+  avg.SetFormat(1);
+  ASSERT_EQ(avg.ValueCount(), static_cast<int32_t>(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(avg.ValueItem(static_cast<int32_t>(i + 1)), shown[i]) << i;
+  EXPECT_THROW(avg.ValueItem(0), common::AutomationError);
 }
 
 TEST_F(ValueTest, ValueCollectionAddsRemovesAndAggregates) {
