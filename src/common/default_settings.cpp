@@ -9,6 +9,17 @@
 
 namespace zephra::common {
 
+std::string UserSetting(const char* name) {
+  try {
+    RegEntry reg;
+    if (!reg.TestKey(kUserKey)) return "";
+    reg.OpenKey(kUserKey);
+    return reg.GetString(name);
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 void EnsureDefaultSettings() {
   RegEntry reg;
   if (!reg.TestKey(kUserKey)) reg.CreateKey(kUserKey);

@@ -8,6 +8,10 @@ namespace zephra::common {
 inline constexpr const char* kUserKey = "USER_ZEP";
 inline constexpr const char* kHistoryListKey = "USER_ZEP\\Historys";
 
+// The value NAME of the user's settings key; empty when the key or the value is missing or the
+// settings cannot be read (a program then goes on with its defaults).
+std::string UserSetting(const char* name);
+
 // Writes the missing defaults of USER_ZEP and the monitor keys ShowMonitor0..3. Existing values
 // are never changed; errors reach the caller.
 void EnsureDefaultSettings();

@@ -1,10 +1,5 @@
 #include "common_monitor.h"
 
-#include <iostream>
-
-#include "store/pg.h"
-#include "store/store_query.h"
-
 #include <QApplication>
 #include <QDateTime>
 #include <QFrame>
@@ -24,17 +19,19 @@
 #include "common/gui/wait_cursor.h"
 #include "common/paths.h"
 #include "common/prompts.h"
-#include "common/reg_entry.h"
 #include "common/string_res.h"
 #include "common/text.h"
 #include "document/message_profile.h"
 #include "document/slide.h"
 #include "document/slide_show.h"
 #include "document/view/slide_view.h"
+#include "monitor/live/run_publishing.h"
 #include "monitor/windows/form_history.h"
 #include "monitor/windows/form_statistics.h"
 #include "monitor/windows/monitor_form.h"
 #include "report/run_report.h"
+#include "store/pg.h"
+#include "store/store_query.h"
 
 namespace zephra::monitor {
 
@@ -44,17 +41,6 @@ using common::Variant;
 using common::gui::TwipsToPixels;
 
 namespace {
-
-std::string UserValue(const char* name) {
-  try {
-    common::RegEntry reg;
-    if (!reg.TestKey(common::kUserKey)) return "";
-    reg.OpenKey(common::kUserKey);
-    return reg.GetString(name);
-  } catch (const AutomationError&) {
-    return "";
-  }
-}
 
 std::string Format(int32_t number, std::initializer_list<Variant> args) { return common::FormatMessage(number, args); }
 
@@ -135,15 +121,7 @@ void CommonMonitor::Initialize(MonitorOwner* owner, const std::string& key, cons
   // With a result store configured every logged run is published too: into the outbox in the
   // step that logs it, delivered in the background.
   publisher_ = store::ResultPublisher::FromSettings();
-  if (publisher_) {
-    live_.SetRunLoggedHook([this](const LoggedRun& run) {
-      publishedPart_ = !run.history.Title().empty() ? run.history.Title() : !run.partName.empty() ? run.partName : run.show.Name();
-      const auto error = publisher_->PublishShow(run.show, run.history.Title(), run.partName, run.end.start,
-                                                 run.end.log ? run.end.log->Timestamp() : run.end.end, run.end.worst,
-                                                 run.end.status);
-      if (error) std::cerr << "warning: result store: " << *error << '\n';
-    });
-  }
+  if (publisher_) PublishLoggedRuns(live_, *publisher_, [this](const std::string& part) { publishedPart_ = part; });
 
   window_ = new MonitorForm(fullScreen);
   MonitorForm& w = *window_;
@@ -238,8 +216,8 @@ void CommonMonitor::ShowStarted() {
   if (slideView_) slideView_->SetSlide(nullptr);
   SetActive();
   if (HistoryEnabled()) {
-    activeDir_ = UserValue("ActiveHistoryDirectory");
-    activeTitle_ = UserValue("ActiveHistoryTitle");
+    activeDir_ = common::UserSetting("ActiveHistoryDirectory");
+    activeTitle_ = common::UserSetting("ActiveHistoryTitle");
     if (activeDir_.empty()) {
       activeDir_ = defaultDir_;
       activeTitle_ = defaultTitle_;

@@ -128,7 +128,9 @@ Outbox::Outbox(const std::string& path, Role role) {
        "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE,"
        " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
        " value_count INTEGER, run_values BLOB);"
-       "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;");
+       "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+       "CREATE TABLE IF NOT EXISTS held (run_uid TEXT, machine TEXT, host TEXT, part TEXT, show TEXT, started REAL,"
+       " ended REAL, worst INTEGER, status TEXT, value_count INTEGER, run_values BLOB, reason TEXT, held_at REAL);");
   if (role == Role::Logger) Exec("PRAGMA wal_autocheckpoint=0;");
 }
 
@@ -177,25 +179,58 @@ void Outbox::Add(const PublishedRun& run) {
 
 std::vector<PublishedRun> Outbox::Oldest(int limit) {
   std::vector<PublishedRun> runs;
-  Statement r(db_,
-              "SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count, run_values"
-              " FROM run ORDER BY seq LIMIT ?1");
-  r.Bind(1, static_cast<int64_t>(limit));
-  while (r.Step()) {
-    PublishedRun run;
-    run.runUid = r.Text(0);
-    run.machine = r.Text(1);
-    run.host = r.Text(2);
-    run.part = r.Text(3);
-    run.show = r.Text(4);
-    run.started = r.Double(5);
-    run.ended = r.Double(6);
-    run.worst = static_cast<int32_t>(r.Int(7));
-    run.status = r.Text(8);
-    run.values = DecodeValues(r.Blob(10), r.Int(9));
-    runs.push_back(std::move(run));
+  for (;;) {
+    std::vector<std::pair<int64_t, std::string>> damaged;  // seq, why
+    {
+      Statement r(db_,
+                  "SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count, run_values,"
+                  " seq FROM run ORDER BY seq LIMIT ?1");
+      r.Bind(1, static_cast<int64_t>(limit));
+      while (r.Step()) {
+        PublishedRun run;
+        try {
+          run.values = DecodeValues(r.Blob(10), r.Int(9));
+        } catch (const std::runtime_error& e) {
+          damaged.emplace_back(r.Int(11), e.what());
+          continue;
+        }
+        run.runUid = r.Text(0);
+        run.machine = r.Text(1);
+        run.host = r.Text(2);
+        run.part = r.Text(3);
+        run.show = r.Text(4);
+        run.started = r.Double(5);
+        run.ended = r.Double(6);
+        run.worst = static_cast<int32_t>(r.Int(7));
+        run.status = r.Text(8);
+        runs.push_back(std::move(run));
+      }
+    }
+    if (damaged.empty()) return runs;
+    // A run that cannot be read back must not hold up every run after it: it is set aside, kept
+    // as it was for whoever looks into it, and the runs after it go on.
+    Hold(damaged);
+    if (!runs.empty()) return runs;
   }
-  return runs;
+}
+
+void Outbox::Hold(const std::vector<std::pair<int64_t, std::string>>& runs) {
+  Exec("BEGIN IMMEDIATE");
+  Transaction t{db_};
+  {
+    Statement keep(db_,
+                   "INSERT INTO held SELECT run_uid, machine, host, part, show, started, ended, worst, status,"
+                   " value_count, run_values, ?2, ?3 FROM run WHERE seq = ?1");
+    Statement drop(db_, "DELETE FROM run WHERE seq = ?1");
+    for (const auto& [seq, why] : runs) {
+      keep.Bind(1, seq).Bind(2, why).Bind(3, common::Now()).Step();
+      keep.Reset();
+      drop.Bind(1, seq).Step();
+      drop.Reset();
+    }
+  }
+  Exec("COMMIT");
+  t.done = true;
 }
 
 void Outbox::Delivered(const std::vector<std::string>& runUids) {
@@ -242,6 +277,11 @@ int64_t Outbox::Count() {
 OutboxStatus Outbox::Status() {
   OutboxStatus status;
   status.waiting = Count();
+  {
+    Statement h(db_, "SELECT count(*) FROM held");
+    h.Step();
+    status.held = h.Int(0);
+  }
   Statement s(db_, "SELECT key, value FROM state");
   while (s.Step()) {
     const std::string key = s.Text(0);

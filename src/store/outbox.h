@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "published_run.h"
@@ -19,6 +20,7 @@ inline constexpr const char* kOutboxName = "ResultOutbox.db";
 
 struct OutboxStatus {
   int64_t waiting = 0;
+  int64_t held = 0;                    // runs set aside because they could not be read back
   std::optional<double> lastDelivery;  // local date-time of the last run delivered
   int64_t delivered = 0;               // runs delivered from this outbox so far
   std::optional<double> lastErrorTime;
@@ -42,7 +44,8 @@ class Outbox {
   // Adds the run with its values in one transaction; a run whose identifier waits already is
   // replaced.
   void Add(const PublishedRun& run);
-  // The oldest waiting runs, at most limit, oldest first.
+  // The oldest waiting runs, at most limit, oldest first. A run whose values cannot be read back
+  // is moved to the held runs instead, so it never stops the runs after it.
   std::vector<PublishedRun> Oldest(int limit);
   // Removes delivered runs and notes the delivery.
   void Delivered(const std::vector<std::string>& runUids);
@@ -55,6 +58,7 @@ class Outbox {
 
  private:
   void Exec(const char* sql);
+  void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
   sqlite3* db_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <ctime>
 #include <random>
@@ -43,6 +44,18 @@ std::string RunUidFromKey(const std::string& key) {
   };
   const uint64_t hi = fnv(14695981039346656037ull);
   return FormatUid(hi, fnv(hi ^ 0x9E3779B97F4A7C15ull), 8);
+}
+
+std::string LoggedRunUid(const std::string& machine, const std::string& host, const std::string& folder, int32_t id,
+                         double timestamp) {
+  // The folder as the file system knows it, without a closing separator: the monitor names it
+  // with one, a command line without, and either may go through a link.
+  std::error_code ec;
+  std::string place = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+  if (ec) place = folder;
+  while (place.size() > 1 && place.back() == '/') place.pop_back();
+  return RunUidFromKey(machine + '\n' + host + '\n' + place + '\n' + std::to_string(id) + '\n' +
+                       common::FormatDouble(timestamp));
 }
 
 std::string NewRunUid() {

@@ -43,6 +43,11 @@ std::string NewRunUid();
 // An identifier made from a key (version 8, this program's own kind): the same key gives the
 // same identifier, so a run published again from the same source is recognised.
 std::string RunUidFromKey(const std::string& key);
+// The identifier of the run logged as ID at TIMESTAMP into the history folder FOLDER at the
+// station (MACHINE on HOST): the same whether the run is published as it is logged or pushed
+// from its folder later, so the store takes it once.
+std::string LoggedRunUid(const std::string& machine, const std::string& host, const std::string& folder, int32_t id,
+                         double timestamp);
 // The station's host name.
 std::string HostName();
 

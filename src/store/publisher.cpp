@@ -2,33 +2,21 @@
 
 #include "common/default_settings.h"
 #include "common/host_interface.h"
-#include "common/reg_entry.h"
 #include "common/text.h"
 #include "document/slide_show.h"
 #include "outbox.h"
 
 namespace zephra::store {
 
-namespace {
-
-std::string UserSetting(const char* name) {
-  try {
-    common::RegEntry reg;
-    if (!reg.TestKey(common::kUserKey)) return "";
-    reg.OpenKey(common::kUserKey);
-    return reg.GetString(name);
-  } catch (const std::exception&) {
-    return "";
-  }
-}
-
-}  // namespace
-
-std::string ResultStoreSetting() { return std::string(common::TrimSpaces(UserSetting(kResultStoreSetting))); }
+std::string ResultStoreSetting() { return std::string(common::TrimSpaces(common::UserSetting(kResultStoreSetting))); }
 
 std::string StationMachine() {
-  std::string machine = UserSetting("VRDMachine");
+  std::string machine = common::UserSetting("VRDMachine");
   return machine.empty() ? common::host::kOfflineMachine : machine;
+}
+
+std::string PartOfRun(const std::string& historyTitle, const std::string& partName, const std::string& showName) {
+  return !historyTitle.empty() ? historyTitle : !partName.empty() ? partName : showName;
 }
 
 ResultPublisher::ResultPublisher(std::string conninfo, std::string outboxPath, std::string machine)
@@ -52,7 +40,7 @@ std::unique_ptr<ResultPublisher> ResultPublisher::FromSettings() {
 
 std::optional<std::string> ResultPublisher::Publish(PublishedRun run) {
   if (!outbox_) return outboxError_;
-  run.runUid = NewRunUid();
+  if (run.runUid.empty()) run.runUid = NewRunUid();
   run.machine = machine_;
   run.host = host_;
   try {
@@ -66,9 +54,11 @@ std::optional<std::string> ResultPublisher::Publish(PublishedRun run) {
 
 std::optional<std::string> ResultPublisher::PublishShow(const document::SlideShow& show, const std::string& historyTitle,
                                                         const std::string& partName, double started, double ended,
-                                                        int32_t worst, const std::string& status) {
+                                                        int32_t worst, const std::string& status,
+                                                        const std::string& historyFolder, int32_t logId) {
   PublishedRun run;
-  run.part = !historyTitle.empty() ? historyTitle : !partName.empty() ? partName : show.Name();
+  if (logId > 0) run.runUid = LoggedRunUid(machine_, host_, historyFolder, logId, ended);
+  run.part = PartOfRun(historyTitle, partName, show.Name());
   run.show = show.Name();
   run.started = started;
   run.ended = ended;

@@ -26,6 +26,10 @@ std::string ResultStoreSetting();
 // USER_ZEP\VRDMachine, else the off-line machine's name.
 std::string StationMachine();
 
+// The part a run is published under: the history's title, else the part program's part name,
+// else the show's name.
+std::string PartOfRun(const std::string& historyTitle, const std::string& partName, const std::string& showName);
+
 class ResultPublisher {
  public:
   // machine empty: the station's machine of the settings.
@@ -35,14 +39,15 @@ class ResultPublisher {
   // The publisher of the settings, or none when no store is configured.
   static std::unique_ptr<ResultPublisher> FromSettings();
 
-  // Stamps the run with a new identifier and the station, adds it to the outbox and wakes the
+  // Stamps the run with the station (and a new identifier when it has none), adds it to the outbox and wakes the
   // sender. Never raises: what went wrong is returned, and the run goes on without it.
   std::optional<std::string> Publish(PublishedRun run);
-  // A run the live monitor logged: the part is the history's title, else the part program's part
-  // name, else the show's name; every value the run reported goes with it.
+  // A run logged as LOGID into the history folder HISTORYFOLDER (LOGID 0: not logged; it gets a
+  // random identifier): the part is PartOfRun's; every value the run reported goes with it.
   std::optional<std::string> PublishShow(const document::SlideShow& show, const std::string& historyTitle,
                                          const std::string& partName, double started, double ended, int32_t worst,
-                                         const std::string& status);
+                                         const std::string& status, const std::string& historyFolder = "",
+                                         int32_t logId = 0);
   // Gives the sender up to timeout to empty the outbox; true when it did.
   bool Drain(std::chrono::milliseconds timeout);
 

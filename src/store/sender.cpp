@@ -15,6 +15,43 @@ std::string WithConnectTimeout(const std::string& conninfo) {
   return conninfo + " connect_timeout=5";
 }
 
+std::string WithoutPassword(const std::string& conninfo) {
+  std::string out = conninfo;
+  if (conninfo.rfind("postgres://", 0) == 0 || conninfo.rfind("postgresql://", 0) == 0) {
+    // scheme://user:password@host...
+    const size_t start = conninfo.find("://") + 3;
+    const size_t at = conninfo.find('@', start);
+    const size_t colon = conninfo.find(':', start);
+    if (at != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+    return out;
+  }
+  // keyword = value pairs; a value may be quoted with backslash escapes.
+  size_t at = 0;
+  while ((at = out.find("password", at)) != std::string::npos) {
+    const bool wordStart = at == 0 || out[at - 1] == ' ' || out[at - 1] == '\t';
+    size_t i = at + 8;
+    while (i < out.size() && (out[i] == ' ' || out[i] == '\t')) ++i;
+    if (!wordStart || i >= out.size() || out[i] != '=') {
+      at += 8;
+      continue;
+    }
+    ++i;
+    while (i < out.size() && (out[i] == ' ' || out[i] == '\t')) ++i;
+    size_t end = i;
+    if (end < out.size() && out[end] == '\'') {
+      for (++end; end < out.size() && out[end] != '\''; ++end) {
+        if (out[end] == '\\') ++end;
+      }
+      if (end < out.size()) ++end;
+    } else {
+      while (end < out.size() && out[end] != ' ' && out[end] != '\t') ++end;
+    }
+    out.replace(i, end - i, "***");
+    at = i + 3;
+  }
+  return out;
+}
+
 namespace {
 
 // Sends the outbox through an open writer; the connection is the caller's.

@@ -16,6 +16,10 @@ namespace zephra::store {
 // unreachable server does not hold the sender for minutes.
 std::string WithConnectTimeout(const std::string& conninfo);
 
+// The connection string with its password (keyword "password", or the one of a URI) replaced by
+// "***", for showing it.
+std::string WithoutPassword(const std::string& conninfo);
+
 struct SendResult {
   int delivered = 0;    // runs taken out of the outbox
   bool reached = true;  // false when the store could not be reached or refused a batch

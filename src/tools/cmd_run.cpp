@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "document/history.h"
 #include "monitor/live/live_run.h"
+#include "monitor/live/run_publishing.h"
 #include "report/lines/report_lines.h"
 #include "store/publisher.h"
 
@@ -132,14 +133,7 @@ int RunRun(Arguments& args) {
     // With a result store configured every logged run is published too: into the outbox in the
     // step that logs it, delivered by the sender in the background.
     publisher = store::ResultPublisher::FromSettings();
-    if (publisher) {
-      live.SetRunLoggedHook([&publisher](const monitor::LoggedRun& run) {
-        const auto error = publisher->PublishShow(run.show, run.history.Title(), run.partName, run.end.start,
-                                                  run.end.log ? run.end.log->Timestamp() : run.end.end, run.end.worst,
-                                                  run.end.status);
-        if (error) std::cerr << "warning: result store: " << *error << '\n';
-      });
-    }
+    if (publisher) monitor::PublishLoggedRuns(live, *publisher);
   }
 
   EnsureCoreApplication();

@@ -58,6 +58,15 @@ int Push(Arguments& args) {
   int16_t max = document::kDefaultHistoryMax;
   const std::string folder = std::filesystem::absolute(args[0]).lexically_normal().string();
   if (!history.Initialize({}, folder, "", max)) throw *history.LastError();
+  // The part the live monitor publishes the folder's runs under: the title the station's history
+  // list gives the folder.
+  std::string title;
+  document::ZEPHistoryCollection listed;
+  if (listed.Initialize({})) {
+    for (const auto& h : listed) {
+      if (common::SameFile(h->Directory(), folder)) title = h->Title();
+    }
+  }
 
   const std::string machine = store::StationMachine();
   const std::string host = store::HostName();
@@ -86,14 +95,13 @@ int Push(Arguments& args) {
       continue;
     }
     store::PublishedRun run;
-    // An identifier made from where and when the run was logged: pushing the folder again adds
-    // nothing.
-    run.runUid = store::RunUidFromKey(machine + '\n' + host + '\n' + history.Directory() + '\n' + std::to_string(log.ID()) +
-                              '\n' + common::FormatDouble(log.Timestamp()));
+    // The identifier the run got when it was logged: pushing the folder again, or pushing runs
+    // the station published as it logged them, adds nothing.
+    run.runUid = store::LoggedRunUid(machine, host, history.Directory(), log.ID(), log.Timestamp());
     run.machine = machine;
     run.host = host;
     run.show = show.Name();
-    run.part = partOption.value_or(show.Name());
+    run.part = partOption ? *partOption : store::PartOfRun(title, "", show.Name());
     run.started = log.Timestamp();
     run.ended = log.Timestamp();
     run.worst = log.TOLERANCE();
@@ -129,8 +137,10 @@ int Status(Arguments& args) {
   const std::string conninfo = store::ResultStoreSetting();
   store::Outbox outbox(store::Outbox::DefaultPath());
   const store::OutboxStatus s = outbox.Status();
-  std::cout << "store: " << (conninfo.empty() ? std::string("not configured") : conninfo) << '\n';
+  std::cout << "store: " << (conninfo.empty() ? std::string("not configured") : store::WithoutPassword(conninfo))
+            << '\n';
   std::cout << "waiting: " << s.waiting << '\n';
+  if (s.held > 0) std::cout << "held (unreadable, kept in the outbox): " << s.held << '\n';
   std::cout << "delivered: " << s.delivered << '\n';
   std::cout << "last delivery: " << (s.lastDelivery ? common::FormatDateTime(*s.lastDelivery) : "never") << '\n';
   std::cout << "last error: "
@@ -209,13 +219,14 @@ const CommandRegistrar registrar(
     "init CONN     creates the store's tables in the database CONN (a libpq connection string,\n"
     "              \"host=HOST dbname=DB user=USER\") or brings an older schema up to date.\n"
     "push DIR      publishes every readable run of the history folder DIR to the store, as runs\n"
-    "              of this station and of the part NAME (else their show's name); pushing a\n"
-    "              folder again adds nothing. Runs the station published already when it\n"
-    "              logged them are not recognised: push a folder before the store is switched\n"
-    "              on. Exit 1 when a run file was skipped.\n"
+    "              of this station and of the part NAME (else the folder's title in the\n"
+    "              station's history list, else their show's name); a run the store holds\n"
+    "              already (pushed before, or published when it was logged) is not added\n"
+    "              again. Exit 1 when a run file was skipped.\n"
     "send          delivers what waits in the outbox now; exit 1 when the store cannot be\n"
     "              reached.\n"
-    "status        the store configured, the runs waiting in the outbox, the runs delivered,\n"
+    "status        the store configured (its password hidden), the runs waiting in the outbox,\n"
+    "              the runs held there because they cannot be read back, the runs delivered,\n"
     "              the last delivery and the last error.\n"
     "stats PART    the process statistics of every characteristic of PART over the runs of every\n"
     "              station (--station NAME: of one station, by its machine, host or\n"

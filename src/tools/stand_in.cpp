@@ -12,26 +12,14 @@
 #include "common/default_settings.h"
 #include "common/host_interface.h"
 #include "common/host_startup.h"
-#include "common/reg_entry.h"
 #include "hostsim/host_registration.h"
 
 namespace zephra::tools {
 
 namespace h = common::host;
 
-std::string UserSetting(const char* name) {
-  try {
-    common::RegEntry reg;
-    if (!reg.TestKey(common::kUserKey)) return "";
-    reg.OpenKey(common::kUserKey);
-    return reg.GetString(name);
-  } catch (const common::AutomationError&) {
-    return "";
-  }
-}
-
 std::shared_ptr<document::ZEPHistory> OpenHistoryFolder(const std::string& folder, int16_t max) {
-  if (max <= 0) max = document::HistoryMaximumSetting(UserSetting("HistoryMaxParts"));
+  if (max <= 0) max = document::HistoryMaximumSetting(common::UserSetting("HistoryMaxParts"));
   if (max <= 0) max = document::kDefaultHistoryMax;
   auto history = std::make_shared<document::ZEPHistory>();
   if (!history->Initialize({}, std::filesystem::absolute(folder).lexically_normal().string(), "", max)) {
@@ -42,7 +30,7 @@ std::shared_ptr<document::ZEPHistory> OpenHistoryFolder(const std::string& folde
 
 OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs) {
   OpenedProgram opened;
-  opened.machine = UserSetting("VRDMachine");
+  opened.machine = common::UserSetting("VRDMachine");
   if (opened.machine.empty()) opened.machine = h::kOfflineMachine;
   hostsim::RegisterHost();
   // Off-line, the host finds its start-up option file in its folder when it starts.

@@ -13,10 +13,6 @@ class QWidget;
 
 namespace zephra::tools {
 
-// The value NAME of the user's settings key; empty when the key or the value is missing or the
-// settings cannot be read.
-std::string UserSetting(const char* name);
-
 // The history folder FOLDER, made absolute (its index names each run file by its full path),
 // opened to keep at most MAX runs; MAX 0 takes HistoryMaxParts of the settings, else the default.
 // Raises the history's error when it cannot be opened.

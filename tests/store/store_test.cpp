@@ -3,12 +3,14 @@
 // of a series of runs.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <set>
 #include <thread>
 
 #include "store/outbox.h"
+#include "store/sender.h"
 #include "store/pg.h"
 #include "store/publisher.h"
 #include "store/schema.h"
@@ -195,6 +197,58 @@ TEST(StoreServer, ServerStoppedMidSeriesGetsEveryRunOnce) {
   EXPECT_EQ(status.waiting, 0);
   EXPECT_EQ(status.delivered, 15);
   EXPECT_TRUE(status.lastError.empty());
+}
+
+// No server needed: what the station's outbox does with a run it cannot read back.
+TEST(Outbox, AnUnreadableRunIsSetAsideAndTheRunsAfterItGoOn) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  store::Outbox outbox(path);
+  const auto first = MakeRun("P", 3, 1), damaged = MakeRun("P", 3, 2), last = MakeRun("P", 3, 3);
+  for (const auto* run : {&first, &damaged, &last}) outbox.Add(*run);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE run SET run_values = substr(run_values, 1, 10) WHERE run_uid = '" + damaged.runUid + "'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto runs = outbox.Oldest(10);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].runUid, first.runUid);
+  EXPECT_EQ(runs[1].runUid, last.runUid);
+  EXPECT_EQ(runs[1].values.size(), 3u);
+  const auto status = outbox.Status();
+  EXPECT_EQ(status.waiting, 2);
+  EXPECT_EQ(status.held, 1);
+  // A batch made only of unreadable runs does not end the delivery early either.
+  store::Outbox again(dir.File("again.db"));
+  for (int seed = 0; seed < 3; ++seed) again.Add(MakeRun("Q", 2, seed));
+  auto good = MakeRun("Q", 2, 9);
+  again.Add(good);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("again.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE run SET value_count = 7 WHERE run_uid <> '" + good.runUid + "'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto batch = again.Oldest(2);
+  ASSERT_EQ(batch.size(), 1u);
+  EXPECT_EQ(batch[0].runUid, good.runUid);
+  EXPECT_EQ(again.Status().held, 3);
+}
+
+TEST(Outbox, ConnectionStringsAreShownWithoutTheirPassword) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"host=db dbname=qs user=cmm1", "host=db dbname=qs user=cmm1"},
+      {"host=db password=s3cret user=cmm1", "host=db password=*** user=cmm1"},
+      {"password = 'a b\\'c' host=db", "password = *** host=db"},
+      {"host=db passwordfile=x", "host=db passwordfile=x"},
+      {"postgresql://cmm1:s3cret@db/qs", "postgresql://cmm1:***@db/qs"},
+      {"postgres://cmm1@db/qs", "postgres://cmm1@db/qs"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(store::WithoutPassword(given), shown) << given;
 }
 
 }  // namespace

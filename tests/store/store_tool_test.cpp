@@ -145,10 +145,19 @@ TEST_F(ToolStore, OutboxWaitsForAStoreThatCannotBeReached) {
   EXPECT_NE(status.out.find("waiting: 0\n"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("last error: none"), std::string::npos) << status.out;
 
-  // A history folder pushed twice is in the store once.
-  const auto push = RunTool({"store", "push", s.history.Path(), "--part", "PUSHED"}, s.home.Path());
-  EXPECT_EQ(push.out, "4 of 4 runs added\n") << push.err;
-  EXPECT_EQ(RunTool({"store", "push", s.history.Path(), "--part", "PUSHED"}, s.home.Path()).out, "0 of 4 runs added\n");
+  // The folder pushed afterwards (the history named with a closing separator, as the monitor
+  // names it) holds only runs the store has: none is added twice.
+  const auto push = RunTool({"store", "push", s.history.Path() + "/", "--part", "PUSHED"}, s.home.Path());
+  EXPECT_EQ(push.out, "0 of 4 runs added\n") << push.err;
+
+  // A station that logged without the store pushes its folder once the store is on: its runs
+  // arrive, and a second push adds none.
+  Station later;
+  Configure(later, "CMM-P", "");
+  ASSERT_EQ(RunStation(later, "7").exitCode, 0);
+  ASSERT_EQ(RunTool({"reg", "set", "USER_ZEP", "ResultStore", Conninfo()}, later.home.Path()).exitCode, 0);
+  EXPECT_EQ(RunTool({"store", "push", later.history.Path()}, later.home.Path()).out, "4 of 4 runs added\n");
+  EXPECT_EQ(RunTool({"store", "push", later.history.Path()}, later.home.Path()).out, "0 of 4 runs added\n");
   store::PgConnection c(Conninfo());
   EXPECT_EQ(c.Exec("SELECT count(*) FROM run").Integer(0, 0), 8);
 }

@@ -5,7 +5,6 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/prompts.h"
-#include "common/reg_entry.h"
 #include "common/string_res.h"
 #include "common/text.h"
 #include "document/message_profile.h"
@@ -17,18 +16,6 @@ using common::AutomationError;
 using common::Variant;
 
 namespace {
-
-// The user settings value, or empty when it cannot be read.
-std::string UserSetting(const char* name) {
-  try {
-    common::RegEntry reg;
-    if (!reg.TestKey(common::kUserKey)) return "";
-    reg.OpenKey(common::kUserKey);
-    return reg.GetString(name);
-  } catch (const AutomationError&) {
-    return "";
-  }
-}
 
 std::string StatusOf(int32_t worst) {
   switch (worst) {
@@ -57,9 +44,9 @@ LiveRun::LiveRun(LiveRunObserver* observer)
 }
 
 bool LiveRun::InitializeHistories() {
-  defaultHistoryDir_ = std::string(common::TrimSpaces(UserSetting("HistoryDirectory")));
+  defaultHistoryDir_ = std::string(common::TrimSpaces(common::UserSetting("HistoryDirectory")));
   if (!defaultHistoryDir_.empty()) defaultHistoryDir_ = common::AddSeparator(defaultHistoryDir_);
-  defaultHistoryTitle_ = UserSetting("HistoryTitle");
+  defaultHistoryTitle_ = common::UserSetting("HistoryTitle");
   if (defaultHistoryTitle_.empty()) defaultHistoryTitle_ = common::GetMessage(document::kMsgDefaultHistoryTitle);
   histories_ = std::make_shared<document::ZEPHistoryCollection>();
   historyEnabled_ = histories_->Initialize(
@@ -89,7 +76,7 @@ void LiveRun::ChooseHistory() {
   } else {
     // The shell names the folder of the part being started; without one the default history
     // takes the run.
-    folder = UserSetting("ActiveHistoryDirectory");
+    folder = common::UserSetting("ActiveHistoryDirectory");
     if (folder.empty()) folder = defaultHistoryDir_;
   }
   currentHistory_ = histories_ ? histories_->FindHistory(folder, "") : nullptr;
@@ -214,7 +201,7 @@ void LiveRun::OnObjectExecuted2(common::Dispatch& command) {
 }
 
 std::optional<std::string> LiveRun::SwitchTarget(const std::string& name) {
-  std::string directory = UserSetting("DefaultSlideDirectory");
+  std::string directory = common::UserSetting("DefaultSlideDirectory");
   if (directory.empty()) directory = common::DataHome();
   const std::string path = common::JoinPath(directory, name);
   // The part program names the file in capitals; the file system knows letter case.
