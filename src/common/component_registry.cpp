@@ -45,18 +45,31 @@ std::shared_ptr<Dispatch> ComponentRegistry::Create(std::string_view progId) con
 void WriteClassRegistration(const ComponentInfo& info) {
   SettingsStore& store = SettingsStore::Current();
   const KeyId classes = SettingsStore::HiveRoot(Hive::ClassesRoot);
-  auto setIfChanged = [&](KeyId key, const std::string& value) {
-    auto current = store.GetValue(key, "");
-    if (!current || *current != value) store.SetValue(key, "", value);
+  const std::string cls = "CLSID\\" + info.classId;
+  const std::pair<std::string, const std::string&> entries[] = {
+      {info.progId, info.progId},
+      {info.progId + "\\CLSID", info.classId},
+      {cls, info.progId},
+      {cls + "\\ProgID", info.progId},
+      {cls + (info.inProcess ? "\\InprocServer32" : "\\LocalServer32"), info.serverPath},
   };
+  // Programs register at every start and mostly find their registration as they left it; seeing
+  // that needs no write lock.
+  const bool current = store.Read([&] {
+    for (const auto& [path, value] : entries) {
+      const std::optional<KeyId> key = store.FindKey(classes, path);
+      const std::optional<std::string> stored = key ? store.GetValue(*key, "") : std::nullopt;
+      if (!stored || *stored != value) return false;
+    }
+    return true;
+  });
+  if (current) return;
   store.Write([&] {
-    const KeyId prog = store.CreateKey(classes, info.progId);
-    setIfChanged(prog, info.progId);
-    setIfChanged(store.CreateKey(prog, "CLSID"), info.classId);
-    const KeyId cls = store.CreateKey(classes, "CLSID\\" + info.classId);
-    setIfChanged(cls, info.progId);
-    setIfChanged(store.CreateKey(cls, "ProgID"), info.progId);
-    setIfChanged(store.CreateKey(cls, info.inProcess ? "InprocServer32" : "LocalServer32"), info.serverPath);
+    for (const auto& [path, value] : entries) {
+      const KeyId key = store.CreateKey(classes, path);
+      auto stored = store.GetValue(key, "");
+      if (!stored || *stored != value) store.SetValue(key, "", value);
+    }
   });
 }
 

@@ -2,6 +2,8 @@
 // The settings every program may rely on, written where missing at start-up.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zephra::common {
 
@@ -19,5 +21,10 @@ void EnsureDefaultSettings();
 // Appends a directory and title to the history list (USER_ZEP\Historys), creating it as needed;
 // a directory the list holds already changes nothing.
 void AppendHistoryList(const std::string& directory, const std::string& title);
+
+// Makes the history list what appending each (directory, title) in turn to no list at all
+// leaves: no entries, no list. A list that reads so already is left untouched, so a start that
+// finds it unchanged writes nothing; otherwise it is replaced in one transaction.
+void ReplaceHistoryList(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace zephra::common

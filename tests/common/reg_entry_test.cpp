@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/automation_error.h"
+#include "common/component_registry.h"
 #include "common/default_settings.h"
 #include "common/paths.h"
 #include "common/reg_entry.h"
+#include "common/settings_store.h"
 #include "common/settings_export.h"
 #include "common/string_res.h"
 #include "support/temp_home.h"
@@ -211,6 +216,119 @@ TEST_F(Registry, HistoryListAppendsNumberedPairsEachFolderOnce) {
   EXPECT_EQ(reg.GetString("Directory2"), "/h/b");
   EXPECT_EQ(reg.GetString("Title1"), "Part A");
   EXPECT_EQ(reg.GetString("Directory3"), "/h/A");
+}
+
+// Sees whether anybody committed a change to the settings file since it last looked: SQLite's
+// data version moves with every commit of another connection that changed the file.
+class SettingsCommits {
+ public:
+  SettingsCommits() {
+    sqlite3_open_v2(SettingsStore::Current().Path().c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    Changed();
+  }
+  ~SettingsCommits() { sqlite3_close(db_); }
+  bool Changed() {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr);
+    const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    const bool changed = version != last_;
+    last_ = version;
+    return changed;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  int last_ = -1;
+};
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The history list's values in creation order, or none at all without the key.
+std::vector<std::array<std::string, 2>> HistoryValues() {
+  std::vector<std::array<std::string, 2>> values;
+  RegEntry reg;
+  if (!reg.TestKey(kHistoryListKey)) return values;
+  reg.OpenKey(kHistoryListKey);
+  reg.QueryValues(values);
+  std::vector<std::string> subkeys;
+  if (reg.Query(subkeys) > 0) values.push_back({"subkeys", std::to_string(subkeys.size())});
+  return values;
+}
+
+TEST_F(Registry, ReplacingTheHistoryListWritesOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    Pairs before;                    // appended one by one first
+    const char* extraValue;          // then set in the list's key, when given
+    const char* extraKey;            // then created below it, when given
+    Pairs entries;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no list, no entries", {}, nullptr, nullptr, {}, false},
+      {"new list, a folder twice", {}, nullptr, nullptr, {{"/h/a", "A"}, {"/h/b", "B"}, {" /h/a/", "again"}}, true},
+      {"the same list", {{"/h/a", "A"}, {"/h/b", "B"}}, nullptr, nullptr, {{"/h/a", "A"}, {"/h/b", "B"}}, false},
+      {"the same list, a folder twice", {{"/h/a", "A"}}, nullptr, nullptr, {{"/h/a", "A"}, {"/h/a/", "x"}}, false},
+      {"a folder gone", {{"/h/a", "A"}, {"/h/b", "B"}}, nullptr, nullptr, {{"/h/b", "B"}}, true},
+      {"another order", {{"/h/a", "A"}, {"/h/b", "B"}}, nullptr, nullptr, {{"/h/b", "B"}, {"/h/a", "A"}}, true},
+      {"another title", {{"/h/a", "A"}}, nullptr, nullptr, {{"/h/a", "A2"}}, true},
+      {"a stray value", {{"/h/a", "A"}}, "Directory9", nullptr, {{"/h/a", "A"}}, true},
+      {"a stray key", {{"/h/a", "A"}}, nullptr, "Old", {{"/h/a", "A"}}, true},
+      {"no entries left", {{"/h/a", "A"}}, nullptr, nullptr, {}, true},
+  };
+  auto listFrom = [](const Pairs& appended, const char* extraValue, const char* extraKey) {
+    RegEntry list;
+    list.CreateKey(kUserKey);
+    if (list.TestKey(kHistoryListKey)) list.DeleteKey("Historys");
+    for (const auto& [directory, title] : appended) AppendHistoryList(directory, title);
+    if (extraValue) {
+      list.OpenKey(kHistoryListKey);
+      list.SetString(extraValue, "/stray");
+    }
+    if (extraKey) list.CreateKey(std::string(kHistoryListKey) + "\\" + extraKey);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The list must read as appending every entry to no list leaves it.
+    listFrom(c.entries, nullptr, nullptr);
+    auto expected = HistoryValues();
+    listFrom(c.before, c.extraValue, c.extraKey);
+    SettingsCommits commits;
+    ReplaceHistoryList(c.entries);
+    EXPECT_EQ(commits.Changed(), c.written);
+    auto values = HistoryValues();
+    std::sort(values.begin(), values.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(values, expected);
+  }
+}
+
+TEST_F(Registry, AClassRegistrationIsWrittenOnlyWhenItDiffers) {
+  ComponentInfo info;
+  info.progId = "Test.Thing";
+  info.classId = "{00000000-1111-2222-3333-444444444444}";
+  info.serverPath = "/opt/zephra/thing";
+  SettingsStore& store = SettingsStore::Current();
+  const KeyId classes = SettingsStore::HiveRoot(Hive::ClassesRoot);
+  auto read = [&](const std::string& path) {
+    const auto key = store.FindKey(classes, path);
+    return key ? store.GetValue(*key, "").value_or("(no value)") : std::string("(no key)");
+  };
+  WriteClassRegistration(info);
+  SettingsCommits commits;
+  WriteClassRegistration(info);
+  EXPECT_FALSE(commits.Changed());
+  info.serverPath = "/opt/zephra/moved";
+  WriteClassRegistration(info);
+  EXPECT_TRUE(commits.Changed());
+  EXPECT_EQ(read("CLSID\\" + info.classId + "\\LocalServer32"), "/opt/zephra/moved");
+  EXPECT_EQ(read("Test.Thing\\CLSID"), info.classId);
+  EXPECT_EQ(read("CLSID\\" + info.classId + "\\ProgID"), "Test.Thing");
+  // A value lost since is put back.
+  store.DeleteValue(*store.FindKey(classes, "Test.Thing\\CLSID"), "");
+  WriteClassRegistration(info);
+  EXPECT_EQ(read("Test.Thing\\CLSID"), info.classId);
 }
 
 TEST_F(Registry, ExportAndImportRoundTripEscapes) {

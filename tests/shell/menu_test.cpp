@@ -259,6 +259,42 @@ TEST_F(MenuModel, AnEntryCutOffByTheEndOfTheFileEndsTheLoadQuietlyUnregistered) 
   EXPECT_TRUE(prompts->Records().empty());
 }
 
+TEST_F(MenuModel, ReplacingTheHistoryListKeepsOnlyTheFoldersOfTheEntriesRead) {
+  common::AppendHistoryList("/hist/stale", "Gone");
+  common::AppendHistoryList("/hist/nested", "Old title");
+  const std::string nested = Entry("\t\t\tCAPTION=Inner\r\n\t\t\tHISTORY_DIR=/hist/nested\r\n\t\t\tHISTORY_TITLE=N\r\n");
+  const std::string outer =
+      Entry("\t\tCAPTION=Outer\r\n\t\tHISTORY_DIR=/hist/outer\r\n", nested);
+  using List = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fails;
+    List list;
+  };
+  const Case cases[] = {
+      // An entry's folder is listed when its block ends, so after those of its own entries.
+      {"whole file", MenuText(outer), false, {{"/hist/nested", "N"}, {"/hist/outer", ""}}},
+      {"stopped by a wrong block", MenuText(outer + "\tBLOCK ICON\r\n\tEND\r\n"), true,
+       {{"/hist/nested", "N"}, {"/hist/outer", ""}}},
+      {"no folders", MenuText(""), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu menu(ProgramKind::Shell);
+    menu.Initialize(root);
+    bool failed = false;
+    try {
+      menu.LoadFromFileReplacingHistory(home.Write("Menu/menu.cfg", c.text));
+    } catch (const AutomationError&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(HistoryList(), c.list);
+    common::AppendHistoryList("/hist/stale", "Gone");
+  }
+}
+
 TEST_F(MenuModel, MovingRemovingAndIdentifiers) {
   Menu menu;
   MenuItem& a = menu.SubMenus().Add("A", "MENU");

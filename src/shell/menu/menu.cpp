@@ -126,6 +126,24 @@ void Menu::LoadFromFile(const std::string& path) {
   }
 }
 
+void Menu::LoadFromFileReplacingHistory(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> loaded;
+  loadedHistory_ = &loaded;
+  try {
+    LoadFromFile(path);
+  } catch (...) {
+    loadedHistory_ = nullptr;
+    // The load's own error is the one to report; the list still gets what was read.
+    try {
+      common::ReplaceHistoryList(loaded);
+    } catch (...) {
+    }
+    throw;
+  }
+  loadedHistory_ = nullptr;
+  common::ReplaceHistoryList(loaded);
+}
+
 std::string Menu::SaveToText() const {
   std::string out = "BLOCK MENU";
   out += kCrLf;
@@ -251,7 +269,13 @@ void MenuItem::SaveToFile(std::string& out, int indent) const {
 }
 
 void MenuItem::RegisterHistory() const {
-  if (!historyDir_.empty()) common::AppendHistoryList(historyDir_, historyTitle_);
+  if (historyDir_.empty()) return;
+  const Menu* root = Root();
+  if (root && root->loadedHistory_) {
+    root->loadedHistory_->emplace_back(historyDir_, historyTitle_);
+  } else {
+    common::AppendHistoryList(historyDir_, historyTitle_);
+  }
 }
 
 // ---- MenuItemCollection ----

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/program.h"
@@ -97,6 +98,10 @@ class Menu : public MenuNode {
   // prompts and leaves the tree as it was; a malformed one raises error 5000 (or the block
   // reader's error). The file is found in its folder without regard to letter case.
   void LoadFromFile(const std::string& path);
+  // Loads the file as LoadFromFile does and makes the history list the folders of the entries
+  // read, as loading after deleting the list would, even when the load stops part-way; an
+  // unchanged list is not written again.
+  void LoadFromFileReplacingHistory(const std::string& path);
   // Replaces the file (an existing one whose name differs only in letter case included)
   // atomically with the whole tree.
   void SaveToFile(const std::string& path) const;
@@ -108,6 +113,9 @@ class Menu : public MenuNode {
   MenuMessages messages_;
   std::string graphic_;
   std::string rootDirectory_;
+  // While set, the entries being loaded give their history folders here instead of to the list.
+  std::vector<std::pair<std::string, std::string>>* loadedHistory_ = nullptr;
+  friend class MenuItem;
 };
 
 class MenuItem : public MenuNode {

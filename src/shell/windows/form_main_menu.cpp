@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -137,7 +138,12 @@ void SvgPicture::paintEvent(QPaintEvent*) {
 }
 
 QPixmap ShellMarker(const QString& name, int heightPixels) {
-  QSvgRenderer renderer(ShellImagePath(QStringLiteral("marker-") + name.toLower()));
+  // Every entry of a menu shows one of few markers: each is drawn once per size.
+  const QString path = ShellImagePath(QStringLiteral("marker-") + name.toLower());
+  const QString cacheKey = QStringLiteral("zephra-marker:%1:%2").arg(heightPixels).arg(path);
+  QPixmap cached;
+  if (QPixmapCache::find(cacheKey, &cached)) return cached;
+  QSvgRenderer renderer(path);
   if (!renderer.isValid()) return {};
   const QSize natural = renderer.defaultSize();
   const int w = std::max(1, natural.width() * heightPixels / std::max(1, natural.height()));
@@ -146,6 +152,8 @@ QPixmap ShellMarker(const QString& name, int heightPixels) {
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   renderer.render(&p);
+  p.end();
+  QPixmapCache::insert(cacheKey, pixmap);
   return pixmap;
 }
 
@@ -259,15 +267,10 @@ bool FormMainMenu::Initialize() {
     }
     if (!common::DirectoryExists(rootDirectory_)) common::MakeDirectories(rootDirectory_);
     // The menu load rebuilds the history list from the entries.
-    common::RegEntry historys;
-    if (historys.TestKey("USER_ZEP\\Historys")) {
-      historys.OpenKey("USER_ZEP");
-      historys.DeleteKey("Historys");
-    }
     root_ = std::make_unique<Menu>(common::ProgramKind::Shell);
     root_->Initialize(rootDirectory_);
     menuFile_ = EnsureMenuFile(rootDirectory_);
-    root_->LoadFromFile(menuFile_);
+    root_->LoadFromFileReplacingHistory(menuFile_);
     SetStopLight(Light::Yellow);
     LoadWindow();
     return true;
