@@ -90,9 +90,15 @@ struct Fixture {
   QWidget* icon = nullptr;
 };
 
-Fixture& TheFixture() {
-  static Fixture f;
+// Made at the first benchmark and ended by main while the application still exists: the
+// monitor's windows must go before it does.
+std::unique_ptr<Fixture>& FixtureSlot() {
+  static std::unique_ptr<Fixture> f;
   return f;
+}
+Fixture& TheFixture() {
+  if (!FixtureSlot()) FixtureSlot() = std::make_unique<Fixture>();
+  return *FixtureSlot();
 }
 
 void BM_ResultToIconRepainted(benchmark::State& state) {
@@ -138,5 +144,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  FixtureSlot().reset();
   return 0;
 }
