@@ -14,6 +14,7 @@
 #include "document/average.h"
 #include "document/history.h"
 #include "document/slide_show.h"
+#include "measured_show.h"
 
 namespace {
 
@@ -22,31 +23,9 @@ using zephra::document::ZEPHistory;
 
 constexpr int kRuns = 50;
 
-// 20 slides x 25 icons x 4 values; every run measured them a little differently.
+// 20 slides x 25 icons x 4 values with unique keys; every run measured them a little differently.
 std::unique_ptr<SlideShow> RunShow(int run) {
-  auto show = std::make_unique<SlideShow>(zephra::document::kMonitorMessages);
-  show->SetName("Average bench");
-  static const char* const kAxes[] = {"X", "Y", "Z", "D"};
-  for (int s = 0; s < 20; ++s) {
-    auto slide = show->Slides().Add();
-    for (int i = 0; i < 25; ++i) {
-      auto icon = slide->Icons().Add();
-      icon->SetFeatureName("LOC" + std::to_string(s * 25 + i));
-      for (int v = 0; v < 4; ++v) {
-        auto value = icon->Values().Add();
-        value->SetAxisLetter(kAxes[v]);
-        value->SetUniqueID(std::to_string(s * 25 + i) + "|" + std::to_string(v));
-        const double deviation = 0.001 * ((run * 7 + s + i + v) % 21 - 10);
-        value->SetNominal(25.0 + v);
-        value->SetMeasured(25.0 + v + deviation);
-        value->SetDeviation(deviation);
-        value->SetPlusTol(0.01);
-        value->SetMinusTol(0.01);
-        value->SetTOLERANCE(1);
-      }
-    }
-  }
-  return show;
+  return zephra::bench::MeasuredShow(run, {20, 0.01, true, 1, "Average bench"});
 }
 
 struct World {

@@ -25,6 +25,7 @@
 #include "store/sender.h"
 #include "store/store_writer.h"
 #include "support/pg_cluster.h"
+#include "measured_show.h"
 
 namespace {
 
@@ -34,30 +35,7 @@ namespace store = zephra::store;
 constexpr int kRuns = 1000;
 
 // 5 slides x 25 icons x 4 values = 500 values.
-std::unique_ptr<SlideShow> MakeShow(int run) {
-  auto show = std::make_unique<SlideShow>(zephra::document::kMonitorMessages);
-  show->SetName("Bench");
-  static const char* const kAxes[] = {"X", "Y", "Z", "D"};
-  for (int s = 0; s < 5; ++s) {
-    auto slide = show->Slides().Add();
-    for (int i = 0; i < 25; ++i) {
-      auto icon = slide->Icons().Add();
-      icon->SetFeatureName("LOC" + std::to_string(s * 25 + i));
-      for (int v = 0; v < 4; ++v) {
-        auto value = icon->Values().Add();
-        value->SetAxisLetter(kAxes[v]);
-        const double deviation = 0.001 * ((run * 7 + s * 3 + i + v) % 21 - 10);
-        value->SetNominal(25.0 + v);
-        value->SetMeasured(25.0 + v + deviation);
-        value->SetDeviation(deviation);
-        value->SetPlusTol(0.05);
-        value->SetMinusTol(0.05);
-        value->SetTOLERANCE(1);
-      }
-    }
-  }
-  return show;
-}
+std::unique_ptr<SlideShow> MakeShow(int run) { return zephra::bench::MeasuredShow(run); }
 
 struct Server {
   zephra::testing::PgCluster cluster;
