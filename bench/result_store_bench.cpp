@@ -180,7 +180,8 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
   for (auto _ : state) {
     auto log = history.AppendRun(*show, "Part OK", 1);
     if (publisher) {
-      if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK")) {
+      if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK",
+                                              history.Directory(), log->ID())) {
         return state.SkipWithError(error->c_str());
       }
     }
