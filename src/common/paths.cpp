@@ -159,10 +159,13 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 int CreateTemporaryFile(const std::string& target, std::string& tmpPath, const std::string& source) {
   const std::string dir = ParentDirectory(target);
   const std::string prefix = (dir.empty() ? std::string() : dir) + TemporaryPrefix(target);
-  std::random_device rd;
+  // One engine per thread, seeded once: making a random device is costly on some machines (it
+  // asks the processor what it offers), and a name only has to differ from the others' (a name
+  // taken meanwhile is refused by O_EXCL and the next one tried).
+  thread_local std::minstd_rand engine(std::random_device{}());
   int lastError = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = prefix + std::to_string(rd() % 1000000);
+    const std::string candidate = prefix + std::to_string(engine() % 1000000);
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       lastError = errno;
