@@ -169,13 +169,10 @@ int RunMonitor(Arguments& args) {
   int exitCode = 0;
   for (int32_t run = 1; run <= runs; ++run) {
     live->CallByName("ProcessMessage", {Variant(ev::MsgSetSlideShow), Variant(std::vector<Variant>{Variant(show)})});
-    ended = false;
-    if (!program->Call(h::part::Execute).ToBool()) {
-      std::cerr << "error: the host is already running a part program\n";
+    if (!ExecuteOnce(*program, loop, ended)) {
       exitCode = 1;
       break;
     }
-    if (!ended) loop.exec();
     monitor::CommonMonitor* controller = liveMonitor ? liveMonitor->Controller() : nullptr;
     if (print && controller) {
       if (document::SlideShow* s = controller->ShowOfView()) {
@@ -210,11 +207,7 @@ int RunMonitor(Arguments& args) {
   // The windows unloaded themselves; let them go before the application does.
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  try {
-    program->Call(h::part::Close);
-    host->Call(h::app::Quit);
-  } catch (const AutomationError&) {
-  }
+  CloseOnStandIn(opened);
   std::cout.flush();
   ReleaseApplication();
   return exitCode;

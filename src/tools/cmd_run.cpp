@@ -219,11 +219,7 @@ int RunRun(Arguments& args) {
 
   events->Disconnect(appCookie);
   program->Disconnect(partCookie);
-  try {
-    program->Call(h::part::Close);
-    host->Call(h::app::Quit);
-  } catch (const AutomationError&) {
-  }
+  CloseOnStandIn(opened);
   // What the sender has not delivered yet gets a few seconds; the rest waits in the outbox for
   // the next run or `zephra store send`.
   if (publisher && !publisher->Drain(std::chrono::seconds(5))) {

@@ -145,13 +145,10 @@ int RunStatusMonitor(Arguments& args) {
 
   int exitCode = 0;
   for (run = 1; run <= runs; ++run) {
-    ended = false;
-    if (!program->Call(h::part::Execute).ToBool()) {
-      std::cerr << "error: the host is already running a part program\n";
+    if (!ExecuteOnce(*program, loop, ended)) {
       exitCode = 1;
       break;
     }
-    if (!ended) loop.exec();
   }
   if (!shots.empty() && status && status->Window()) {
     if (!runningShot) SavePicture(status->Window(), common::JoinPath(shots, "status-running.png"));
@@ -166,11 +163,7 @@ int RunStatusMonitor(Arguments& args) {
   context->CallByName("Close");
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  try {
-    program->Call(h::part::Close);
-    host->Call(h::app::Quit);
-  } catch (const AutomationError&) {
-  }
+  CloseOnStandIn(opened);
   std::cout.flush();
   ReleaseApplication();
   return exitCode;

@@ -1,11 +1,13 @@
 #include "stand_in.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <iostream>
 
 #include "common/automation_error.h"
 #include "common/component_registry.h"
@@ -41,6 +43,24 @@ OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs) {
   opened.program =
       programs->Call(h::programs::Open, {common::Variant(path), common::Variant(opened.machine)}).ToObject();
   return opened;
+}
+
+bool ExecuteOnce(common::Dispatch& program, QEventLoop& loop, bool& ended) {
+  ended = false;
+  if (!program.Call(h::part::Execute).ToBool()) {
+    std::cerr << "error: the host is already running a part program\n";
+    return false;
+  }
+  if (!ended) loop.exec();
+  return true;
+}
+
+void CloseOnStandIn(const OpenedProgram& opened) {
+  try {
+    opened.program->Call(h::part::Close);
+    opened.host->Call(h::app::Quit);
+  } catch (const common::AutomationError&) {
+  }
 }
 
 void AnswerPromptLater(const std::shared_ptr<common::Dispatch>& host, common::DispId event, const common::Args& args) {

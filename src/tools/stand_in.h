@@ -9,6 +9,7 @@
 #include "common/dispatch.h"
 #include "document/history.h"
 
+class QEventLoop;
 class QWidget;
 
 namespace zephra::tools {
@@ -27,6 +28,13 @@ struct OpenedProgram {
 // Registers and creates the host stand-in on the machine of the settings, paced by PACE ms per
 // command, and opens PATH in it.
 OpenedProgram OpenOnStandIn(const std::string& path, int32_t paceMs);
+
+// Executes the program once and runs LOOP until ENDED, which the caller's end-of-run sink sets.
+// False, said on the error stream, when the host is running a part program already.
+bool ExecuteOnce(common::Dispatch& program, QEventLoop& loop, bool& ended);
+
+// Closes the program and ends the host; one that is gone already is no error.
+void CloseOnStandIn(const OpenedProgram& opened);
 
 // When EVENT is the host's prompt to the operator (any dialog but the execution panel), presses
 // its first button once the event has returned, as an operator who reads it and goes on would.
