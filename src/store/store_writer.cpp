@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <set>
 
-#include <cstdio>
 #include "pg.h"
 
 namespace zephra::store {
