@@ -9,12 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/history.h"
 #include "document/slide_show.h"
@@ -41,8 +43,8 @@ struct Server {
   zephra::testing::PgCluster cluster;
   bool up = false;
   std::string folder;  // outboxes and histories
-  explicit Server(bool durable) {
-    up = cluster.Create(durable);
+  Server(bool durable, const std::string& parent) {
+    up = cluster.Create(durable, parent);
     if (!up) {
       std::cerr << "result store benchmarks skipped: " << cluster.Error() << '\n';
       return;
@@ -61,15 +63,15 @@ struct Server {
 
 // A durable server (fsync on), as a plant runs it: publishing and COPY are measured on it.
 Server& Shared() {
-  static Server s(true);
+  static Server s(true, "");
   return s;
 }
 
-// For the station's cost the server runs without flushing to disk: here it shares the
-// station's disk, which a plant's server on its own machine does not, and its flushes would
-// be charged to the station's history writes.
+// For the station's cost the server stands in for one on its own machine: it keeps its files
+// in memory where there is a memory file system, and does not flush them. On the station's
+// disk its writes would be charged to the station's history writes.
 Server& Remote() {
-  static Server s(false);
+  static Server s(false, std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
   return s;
 }
 
@@ -165,11 +167,17 @@ void BM_CopyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// One logged run of 500 values in a history of 20: the store off, then on.
+// One logged run of 500 values in a history of 20: the store off, then on. Every run ends the
+// history's file writes with a flush, and each replaced file frees an inode; on a file system
+// that skips recently freed inodes, creating a file grows slower the more files were replaced
+// in the last minutes. Whichever variant ran later would pay for the other's runs, so the two
+// run in turns (repetitions interleaved at random) and the medians are compared.
 void LoggedRun(benchmark::State& state, bool storeOn) {
   Server& server = Remote();
   if (!server.up) return state.SkipWithError("no PostgreSQL server");
-  const std::string dir = server.folder + (storeOn ? "/history-on" : "/history-off");
+  static int round = 0;
+  const std::string dir =
+      server.folder + (storeOn ? "/history-on-" : "/history-off-") + std::to_string(++round);
   std::filesystem::create_directories(dir);
   zephra::document::ZEPHistory history;
   int16_t max = 20;
@@ -177,7 +185,9 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
   std::unique_ptr<store::ResultPublisher> publisher;
   if (storeOn) publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), dir + "/outbox.db", "BENCH");
   const auto show = MakeShow(1);
+  benchmark::IterationCount done = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     auto log = history.AppendRun(*show, "Part OK", 1);
     if (publisher) {
       if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK",
@@ -185,16 +195,46 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
         return state.SkipWithError(error->c_str());
       }
     }
+    // The clock shows what the operator waits for: the run logged and handed to the outbox.
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The last run waits until the sender has delivered every run, so the CPU time of all its
+    // work is charged to the runs it delivered (its pause before a batch costs no CPU).
+    if (publisher && ++done == state.max_iterations && !publisher->Drain(std::chrono::seconds(60))) {
+      return state.SkipWithError("the outbox was not delivered");
+    }
   }
-  if (publisher && !publisher->Drain(std::chrono::seconds(60))) state.SkipWithError("the outbox was not delivered");
 }
 void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
 void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
-// The station's cost: the CPU time of the whole process, the sender's thread included (the wall
-// clock is printed too, but on a shared machine it is mostly other programs' disk traffic).
-BENCHMARK(BM_LoggedRun_StoreOff)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_LoggedRun_StoreOn)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+// The station's cost: the CPU time of the whole process, the sender's thread included; the clock
+// time beside it is the time each run keeps the operator waiting.
+BENCHMARK(BM_LoggedRun_StoreOff)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoggedRun_StoreOn)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The logged-run figures need their repetitions interleaved; a flag given on the command line
+// still wins.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/number_text.h"
 #include "common/paths.h"
@@ -15,12 +18,23 @@ namespace {
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
+  // A statement prepared for this use only.
+  Statement(sqlite3* db, const char* sql) : db_(db), owned_(true) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
       throw std::runtime_error(std::string("outbox: ") + sqlite3_errmsg(db));
     }
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // A statement its owner keeps prepared: made ready for the next use when done.
+  Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), owned_(false) {}
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else {
+      Reset();
+    }
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
   Statement& Bind(int i, const std::string& v) {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -52,9 +66,10 @@ class Statement {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
   }
-  std::string Blob(int i) {
+  // Valid until the next step.
+  std::string_view BlobView(int i) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
   }
   double Double(int i) { return sqlite3_column_double(stmt_, i); }
   int64_t Int(int i) { return sqlite3_column_int64(stmt_, i); }
@@ -63,54 +78,159 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool owned_;
 };
 
-// A run's values as one blob, in show order: per value the feature and the axis (a 32-bit length
-// and the bytes), the five numbers (IEEE doubles) and the state (32-bit), little-endian as the
-// machine writes them: the outbox never leaves the station. One row per run keeps the step that
-// logs a run short.
 void PutBytes(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
 
-std::string EncodeValues(const std::vector<PublishedValue>& values) {
-  std::string out;
-  out.reserve(values.size() * 64);
-  for (const auto& v : values) {
-    for (const std::string* text : {&v.feature, &v.axis}) {
-      const auto n = static_cast<uint32_t>(text->size());
-      PutBytes(out, &n, sizeof n);
-      out += *text;
-    }
-    for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) PutBytes(out, &d, sizeof d);
-    PutBytes(out, &v.state, sizeof v.state);
+// Reads a blob front to back; any read past its end means the blob is damaged.
+class Reader {
+ public:
+  explicit Reader(std::string_view blob) : blob_(blob) {}
+  void Take(void* p, size_t n) {
+    if (blob_.size() - at_ < n) throw std::runtime_error("outbox: a run's values are damaged");
+    std::memcpy(p, blob_.data() + at_, n);
+    at_ += n;
   }
-  return out;
+  template <typename T>
+  T Get() {
+    T v;
+    Take(&v, sizeof v);
+    return v;
+  }
+  void Text(std::string& text) {
+    const auto n = Get<uint32_t>();
+    if (blob_.size() - at_ < n) throw std::runtime_error("outbox: a run's values are damaged");
+    text.assign(blob_.data() + at_, n);
+    at_ += n;
+  }
+  bool AtEnd() const { return at_ == blob_.size(); }
+
+ private:
+  std::string_view blob_;
+  size_t at_ = 0;
+};
+
+void PutText(std::string& out, const std::string& text) {
+  const auto n = static_cast<uint32_t>(text.size());
+  PutBytes(out, &n, sizeof n);
+  out += text;
 }
 
-std::vector<PublishedValue> DecodeValues(const std::string& blob, int64_t count) {
+// Blobs are little-endian as the machine writes them: the outbox never leaves the station.
+//
+// The first form, kept readable for runs that waited in an outbox written before: per value
+// the feature and the axis (a 32-bit length and the bytes), the five numbers (IEEE doubles)
+// and the state (32-bit).
+std::vector<PublishedValue> DecodeFirstForm(std::string_view blob, int64_t count) {
   std::vector<PublishedValue> values;
   values.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
-  size_t at = 0;
-  auto take = [&](void* p, size_t n) {
-    if (blob.size() - at < n) throw std::runtime_error("outbox: a run's values are damaged");
-    std::memcpy(p, blob.data() + at, n);
-    at += n;
-  };
-  while (at < blob.size()) {
+  Reader in(blob);
+  while (!in.AtEnd()) {
     PublishedValue v;
-    for (std::string* text : {&v.feature, &v.axis}) {
-      uint32_t n = 0;
-      take(&n, sizeof n);
-      text->resize(n);
-      take(text->data(), n);
-    }
-    for (double* d : {&v.nominal, &v.plusTol, &v.minusTol, &v.measured, &v.deviation}) take(d, sizeof *d);
-    take(&v.state, sizeof v.state);
+    in.Text(v.feature);
+    in.Text(v.axis);
+    for (double* d : {&v.nominal, &v.plusTol, &v.minusTol, &v.measured, &v.deviation}) *d = in.Get<double>();
+    v.state = in.Get<int32_t>();
     values.push_back(std::move(v));
   }
   if (static_cast<int64_t>(values.size()) != count) throw std::runtime_error("outbox: a run's values are damaged");
   return values;
 }
 
+// What the runs of one show share is written once, as a layout: per value the feature and the
+// axis, the nominal and the two tolerances. A run then holds per value only a state byte, the
+// measured value, and the deviation where it is not the measured value less the nominal.
+std::string EncodeLayout(const std::vector<PublishedValue>& values) {
+  std::string out;
+  out.reserve(values.size() * 40);
+  for (const auto& v : values) {
+    PutText(out, v.feature);
+    PutText(out, v.axis);
+    for (double d : {v.nominal, v.plusTol, v.minusTol}) PutBytes(out, &d, sizeof d);
+  }
+  return out;
+}
+
+std::vector<PublishedValue> DecodeLayout(std::string_view blob) {
+  std::vector<PublishedValue> values;
+  Reader in(blob);
+  while (!in.AtEnd()) {
+    PublishedValue v;
+    in.Text(v.feature);
+    in.Text(v.axis);
+    for (double* d : {&v.nominal, &v.plusTol, &v.minusTol}) *d = in.Get<double>();
+    values.push_back(std::move(v));
+  }
+  return values;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<PublishedValue>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return SameBits(x.nominal, y.nominal) && SameBits(x.plusTol, y.plusTol) && SameBits(x.minusTol, y.minusTol) &&
+                  x.feature == y.feature && x.axis == y.axis;
+         });
+}
+
+// The state byte: the state itself below kStateEscape (else the 32-bit state follows), and
+// kOwnDeviation when the deviation is written.
+constexpr uint8_t kOwnDeviation = 0x80;
+constexpr uint8_t kStateEscape = 0x7F;
+
+std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
+  std::string out;
+  out.resize(values.size() * (1 + 4 + 8 + 8));
+  char* at = out.data();
+  auto put = [&at](const void* p, size_t n) {
+    std::memcpy(at, p, n);
+    at += n;
+  };
+  for (const auto& v : values) {
+    const bool ownDeviation = !SameBits(v.deviation, v.measured - v.nominal);
+    const bool smallState = v.state >= 0 && v.state < kStateEscape;
+    const auto head = static_cast<uint8_t>((smallState ? v.state : kStateEscape) | (ownDeviation ? kOwnDeviation : 0));
+    put(&head, 1);
+    if (!smallState) put(&v.state, sizeof v.state);
+    put(&v.measured, sizeof v.measured);
+    if (ownDeviation) put(&v.deviation, sizeof v.deviation);
+  }
+  out.resize(static_cast<size_t>(at - out.data()));
+  return out;
+}
+
+std::vector<PublishedValue> DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view blob,
+                                           int64_t count) {
+  if (count != static_cast<int64_t>(layout.size())) throw std::runtime_error("outbox: a run's values are damaged");
+  std::vector<PublishedValue> values = layout;
+  Reader in(blob);
+  for (auto& v : values) {
+    const auto head = in.Get<uint8_t>();
+    v.state = (head & kStateEscape) == kStateEscape ? in.Get<int32_t>() : (head & kStateEscape);
+    v.measured = in.Get<double>();
+    v.deviation = (head & kOwnDeviation) ? in.Get<double>() : v.measured - v.nominal;
+  }
+  if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
+  return values;
+}
+
+}  // namespace
+
+namespace {
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kDropUnusedLayouts =
+    "DELETE FROM layout WHERE NOT EXISTS (SELECT 1 FROM run WHERE run.layout_id = layout.id)";
+
+// Rolls back an open transaction unless it was committed.
+struct Transaction {
+  sqlite3* db;
+  bool done = false;
+  ~Transaction() {
+    if (!done) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+};
 }  // namespace
 
 Outbox::Outbox(const std::string& path, Role role) {
@@ -122,21 +242,56 @@ Outbox::Outbox(const std::string& path, Role role) {
     throw std::runtime_error("outbox " + path + ": " + text);
   }
   sqlite3_busy_timeout(db_, 10000);
-  // WAL lets the sender read while a run is added; NORMAL sync keeps a committed run through a
-  // crash of the program (the history's own files are not synced either).
+  // WAL lets the sender read while a run is added. NORMAL sync keeps a committed run through a
+  // crash of the program; a power cut may lose the last runs of the outbox, which `zephra store
+  // push` sends again from the history.
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-       "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE,"
+       "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY, run_uid TEXT NOT NULL UNIQUE,"
        " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
-       " value_count INTEGER, run_values BLOB);"
+       " value_count INTEGER, run_values BLOB, layout_id INTEGER);"
+       "CREATE TABLE IF NOT EXISTS layout (id INTEGER PRIMARY KEY, bytes BLOB NOT NULL);"
        "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
        "CREATE TABLE IF NOT EXISTS held (run_uid TEXT, machine TEXT, host TEXT, part TEXT, show TEXT, started REAL,"
-       " ended REAL, worst INTEGER, status TEXT, value_count INTEGER, run_values BLOB, reason TEXT, held_at REAL);");
+       " ended REAL, worst INTEGER, status TEXT, value_count INTEGER, run_values BLOB, reason TEXT, held_at REAL,"
+       " layout BLOB);");
+  // An outbox written before layouts existed gets their columns; its waiting runs stay readable.
+  if (!HasColumn("run", "layout_id") || !HasColumn("held", "layout")) {
+    Exec("BEGIN IMMEDIATE");
+    Transaction t{db_};
+    if (!HasColumn("run", "layout_id")) Exec("ALTER TABLE run ADD COLUMN layout_id INTEGER");
+    if (!HasColumn("held", "layout")) Exec("ALTER TABLE held ADD COLUMN layout BLOB");
+    Exec("COMMIT");
+    t.done = true;
+  }
   if (role == Role::Logger) Exec("PRAGMA wal_autocheckpoint=0;");
+}
+
+bool Outbox::HasColumn(const char* table, const char* column) {
+  Statement s(db_, (std::string("SELECT count(*) FROM pragma_table_info('") + table + "') WHERE name = ?1").c_str());
+  s.Bind(1, std::string(column)).Step();
+  return s.Int(0) > 0;
 }
 
 void Outbox::Checkpoint() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
 
-Outbox::~Outbox() { sqlite3_close(db_); }
+Outbox::~Outbox() {
+  for (const auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Outbox::Kept(const char* sql) {
+  for (const auto& [text, stmt] : kept_) {
+    if (text == sql) return stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(std::string("outbox: ") + sqlite3_errmsg(db_));
+  }
+  kept_.emplace_back(sql, stmt);
+  return stmt;
+}
+
+void Outbox::Run(const char* sql) { Statement(db_, Kept(sql)).Step(); }
 
 std::string Outbox::DefaultPath() { return common::JoinPath(common::DataHome(), kOutboxName); }
 
@@ -149,47 +304,61 @@ void Outbox::Exec(const char* sql) {
   }
 }
 
-namespace {
-// Rolls back an open transaction unless it was committed.
-struct Transaction {
-  sqlite3* db;
-  bool done = false;
-  ~Transaction() {
-    if (!done) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-};
-}  // namespace
 
 void Outbox::Add(const PublishedRun& run) {
-  const std::string values = EncodeValues(run.values);
-  Exec("BEGIN IMMEDIATE");
+  const std::string values = EncodeMeasured(run.values);
+  const bool sameLayout = lastLayout_ != 0 && SameLayout(run.values, lastLayoutValues_);
+  Run(kBegin);
   Transaction t{db_};
+  // The sender removes layouts no waiting run uses, so the one kept here is looked for first.
+  int64_t layout = 0;
+  if (sameLayout) {
+    Statement find(db_, Kept("SELECT 1 FROM layout WHERE id = ?1"));
+    if (find.Bind(1, lastLayout_).Step()) layout = lastLayout_;
+  }
+  if (layout == 0) {
+    const std::string bytes = EncodeLayout(run.values);
+    Statement(db_, Kept("INSERT INTO layout (bytes) VALUES (?1)")).BindBlob(1, bytes).Step();
+    layout = sqlite3_last_insert_rowid(db_);
+  }
   {
-    Statement r(db_,
-                "INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst, status,"
-                " value_count, run_values) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    Statement r(db_, Kept("INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst,"
+                          " status, value_count, run_values, layout_id)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
     r.Bind(1, run.runUid).Bind(2, run.machine).Bind(3, run.host).Bind(4, run.part).Bind(5, run.show);
     r.Bind(6, run.started).Bind(7, run.ended).Bind(8, static_cast<int64_t>(run.worst)).Bind(9, run.status);
-    r.Bind(10, static_cast<int64_t>(run.values.size())).BindBlob(11, values);
+    r.Bind(10, static_cast<int64_t>(run.values.size())).BindBlob(11, values).Bind(12, layout);
     r.Step();
   }
-  Exec("COMMIT");
+  Run(kCommit);
   t.done = true;
+  if (layout != lastLayout_) {
+    lastLayout_ = layout;
+    lastLayoutValues_ = run.values;
+  }
 }
 
 std::vector<PublishedRun> Outbox::Oldest(int limit) {
   std::vector<PublishedRun> runs;
+  std::map<int64_t, std::vector<PublishedValue>> layouts;  // read once per batch
   for (;;) {
     std::vector<std::pair<int64_t, std::string>> damaged;  // seq, why
     {
-      Statement r(db_,
-                  "SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count, run_values,"
-                  " seq FROM run ORDER BY seq LIMIT ?1");
+      Statement r(db_, Kept("SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
+                            " run_values, seq, layout_id, (SELECT bytes FROM layout WHERE id = layout_id)"
+                            " FROM run ORDER BY seq LIMIT ?1"));
       r.Bind(1, static_cast<int64_t>(limit));
       while (r.Step()) {
         PublishedRun run;
         try {
-          run.values = DecodeValues(r.Blob(10), r.Int(9));
+          if (r.Null(12)) {
+            run.values = DecodeFirstForm(r.BlobView(10), r.Int(9));
+          } else {
+            if (r.Null(13)) throw std::runtime_error("outbox: the layout of a run's values is missing");
+            auto [at, added] = layouts.try_emplace(r.Int(12));
+            if (added) at->second = DecodeLayout(r.BlobView(13));
+            run.values = DecodeMeasured(at->second, r.BlobView(10), r.Int(9));
+          }
         } catch (const std::runtime_error& e) {
           damaged.emplace_back(r.Int(11), e.what());
           continue;
@@ -220,7 +389,8 @@ void Outbox::Hold(const std::vector<std::pair<int64_t, std::string>>& runs) {
   {
     Statement keep(db_,
                    "INSERT INTO held SELECT run_uid, machine, host, part, show, started, ended, worst, status,"
-                   " value_count, run_values, ?2, ?3 FROM run WHERE seq = ?1");
+                   " value_count, run_values, ?2, ?3, (SELECT bytes FROM layout WHERE id = layout_id)"
+                   " FROM run WHERE seq = ?1");
     Statement drop(db_, "DELETE FROM run WHERE seq = ?1");
     for (const auto& [seq, why] : runs) {
       keep.Bind(1, seq).Bind(2, why).Bind(3, common::Now()).Step();
@@ -234,10 +404,10 @@ void Outbox::Hold(const std::vector<std::pair<int64_t, std::string>>& runs) {
 }
 
 void Outbox::Delivered(const std::vector<std::string>& runUids) {
-  Exec("BEGIN IMMEDIATE");
+  Run(kBegin);
   Transaction t{db_};
   {
-    Statement r(db_, "DELETE FROM run WHERE run_uid = ?1");
+    Statement r(db_, Kept("DELETE FROM run WHERE run_uid = ?1"));
     for (const auto& uid : runUids) {
       r.Bind(1, uid).Step();
       r.Reset();
@@ -250,8 +420,9 @@ void Outbox::Delivered(const std::vector<std::string>& runUids) {
                 " ON CONFLICT (key) DO UPDATE SET value = value + ?1");
     n.Bind(1, static_cast<int64_t>(runUids.size())).Step();
     Exec("DELETE FROM state WHERE key IN ('last_error', 'last_error_time')");
+    Run(kDropUnusedLayouts);
   }
-  Exec("COMMIT");
+  Run(kCommit);
   t.done = true;
 }
 
@@ -269,7 +440,7 @@ void Outbox::RecordError(const std::string& text) {
 }
 
 int64_t Outbox::Count() {
-  Statement s(db_, "SELECT count(*) FROM run");
+  Statement s(db_, Kept("SELECT count(*) FROM run"));
   s.Step();
   return s.Int(0);
 }

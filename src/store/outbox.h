@@ -13,6 +13,7 @@
 #include "published_run.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zephra::store {
 
@@ -58,8 +59,17 @@ class Outbox {
 
  private:
   void Exec(const char* sql);
+  // The statements of the frequent steps stay prepared for the outbox's life, found by their
+  // text's address (each is a literal).
+  sqlite3_stmt* Kept(const char* sql);
+  void Run(const char* sql);
   void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
+  bool HasColumn(const char* table, const char* column);
   sqlite3* db_ = nullptr;
+  std::vector<std::pair<const char*, sqlite3_stmt*>> kept_;
+  // The layout this handle wrote last, and the values it was written for.
+  int64_t lastLayout_ = 0;
+  std::vector<PublishedValue> lastLayoutValues_;
 };
 
 }  // namespace zephra::store

@@ -1,8 +1,10 @@
 #include "store_writer.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "pg.h"
@@ -26,13 +28,28 @@ std::string ArrayLiteral(const std::vector<std::string>& items) {
 
 namespace {
 
-// The shortest text that reads back as the same double: the store's statistics must equal the
-// station's.
-void AppendNumber(std::string& out, double v) {
-  char text[40];
-  const auto r = std::to_chars(text, text + sizeof text, v);
-  out.append(text, r.ptr);
+// COPY's binary form: every field in network byte order, behind its length. The numbers go as
+// the station holds them, bit for bit, and nobody spends time writing and reading them as text.
+constexpr char kBinaryCopyHeader[] = "PGCOPY\n\377\r\n";  // and its terminating zero byte
+
+template <typename T>
+void PutBig(std::string& out, T v) {
+  char bytes[sizeof(T)];
+  auto u = std::bit_cast<std::make_unsigned_t<T>>(v);
+  for (size_t i = sizeof(T); i-- > 0;) {
+    bytes[i] = static_cast<char>(u & 0xFF);
+    u = static_cast<std::make_unsigned_t<T>>(u >> 8);
+  }
+  out.append(bytes, sizeof(T));
 }
+
+template <typename T>
+void PutField(std::string& out, T v) {
+  PutBig<int32_t>(out, sizeof(T));
+  PutBig(out, v);
+}
+
+void PutField(std::string& out, double v) { PutField(out, std::bit_cast<int64_t>(v)); }
 
 // Epoch seconds with microseconds, as to_timestamp() takes them.
 std::string Seconds(double localDate) {
@@ -61,7 +78,15 @@ int StoreWriter::PartId(const std::string& name) {
   return parts_[name] = static_cast<int>(r.Integer(0, 0));
 }
 
-std::vector<int> StoreWriter::CharacteristicIds(int partId, const std::vector<PublishedValue>& values) {
+const std::vector<int>& StoreWriter::CharacteristicIds(int partId, const std::vector<PublishedValue>& values) {
+  // A part's runs nearly always come from the same show, so the ids of its last run are kept
+  // with the names they were for and used again while the names are the same.
+  Layout& last = layouts_[partId];
+  const bool same = last.keys.size() == values.size() &&
+                    std::equal(values.begin(), values.end(), last.keys.begin(), [](const PublishedValue& v, const auto& k) {
+                      return v.feature == k.first && v.axis == k.second;
+                    });
+  if (same) return last.ids;
   // Missing ones are inserted in sorted order, so stations adding the same new ones never wait
   // for each other in a circle.
   std::set<std::pair<std::string, std::string>> missing;
@@ -84,10 +109,15 @@ std::vector<int> StoreWriter::CharacteristicIds(int partId, const std::vector<Pu
       characteristics_[{partId, r.Text(i, 1), r.Text(i, 2)}] = static_cast<int>(r.Integer(i, 0));
     }
   }
-  std::vector<int> ids;
-  ids.reserve(values.size());
-  for (const auto& v : values) ids.push_back(characteristics_.at({partId, v.feature, v.axis}));
-  return ids;
+  last.keys.clear();
+  last.ids.clear();
+  last.keys.reserve(values.size());
+  last.ids.reserve(values.size());
+  for (const auto& v : values) {
+    last.keys.emplace_back(v.feature, v.axis);
+    last.ids.push_back(characteristics_.at({partId, v.feature, v.axis}));
+  }
+  return last.ids;
 }
 
 int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
@@ -108,27 +138,28 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
       // Delivered before: the store has it with its values.
       if (r.Rows() == 0) continue;
       ++added;
-      const std::string runId = r.Text(0, 0);
-      const std::vector<int> ids = CharacteristicIds(part, run.values);
+      const auto runId = static_cast<int64_t>(r.Integer(0, 0));
+      const std::vector<int>& ids = CharacteristicIds(part, run.values);
+      if (rows.empty()) {
+        rows.append(kBinaryCopyHeader, sizeof kBinaryCopyHeader);
+        PutBig<int32_t>(rows, 0);  // flags
+        PutBig<int32_t>(rows, 0);  // no header extension
+      }
+      rows.reserve(rows.size() + run.values.size() * 96);
       for (size_t i = 0; i < run.values.size(); ++i) {
         const auto& v = run.values[i];
-        rows += runId;
-        rows += '\t';
-        rows += std::to_string(i);
-        rows += '\t';
-        rows += std::to_string(ids[i]);
-        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) {
-          rows += '\t';
-          AppendNumber(rows, d);
-        }
-        rows += '\t';
-        rows += std::to_string(v.state);
-        rows += '\n';
+        PutBig<int16_t>(rows, 9);
+        PutField(rows, runId);
+        PutField(rows, static_cast<int32_t>(i));
+        PutField(rows, static_cast<int32_t>(ids[i]));
+        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) PutField(rows, d);
+        PutField(rows, static_cast<int16_t>(v.state));
       }
     }
     if (!rows.empty()) {
+      PutBig<int16_t>(rows, -1);
       c_.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
-                " deviation, state) FROM STDIN",
+                " deviation, state) FROM STDIN (FORMAT binary)",
                 rows);
     }
     t.Commit();
@@ -136,6 +167,7 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
     stations_.clear();
     parts_.clear();
     characteristics_.clear();
+    layouts_.clear();
     throw;
   }
   return added;

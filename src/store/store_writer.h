@@ -1,7 +1,7 @@
 #pragma once
 // Delivers runs to the result store: stations, parts and characteristics are created as they
 // first appear, each run is inserted once by its identifier (a repeated delivery adds
-// nothing), and the values of the new runs of a batch go in with one COPY.
+// nothing), and the values of the new runs of a batch go in with one binary COPY.
 
 #include <map>
 #include <string>
@@ -25,7 +25,7 @@ class StoreWriter {
   int StationId(const std::string& machine, const std::string& host);
   int PartId(const std::string& name);
   // The characteristic ids of a run's values, created as needed.
-  std::vector<int> CharacteristicIds(int partId, const std::vector<PublishedValue>& values);
+  const std::vector<int>& CharacteristicIds(int partId, const std::vector<PublishedValue>& values);
 
   PgConnection& c_;
   // Ids the store handed out; forgotten when a transaction fails, since what it created is
@@ -33,6 +33,12 @@ class StoreWriter {
   std::map<std::pair<std::string, std::string>, int> stations_;
   std::map<std::string, int> parts_;
   std::map<std::tuple<int, std::string, std::string>, int> characteristics_;
+  // The feature and axis names of each part's last delivered run, with their ids.
+  struct Layout {
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<int> ids;
+  };
+  std::map<int, Layout> layouts_;
 };
 
 // A text array literal for a parameter ("{\"a\",\"b\"}").

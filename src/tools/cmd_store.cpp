@@ -85,12 +85,12 @@ int Push(Arguments& args) {
     document::SlideShow show(document::kMonitorMessages);
     try {
       show.LoadFromFile(file);
-    } catch (const std::exception& e) {
-      std::cerr << "warning: run file skipped: " << file << ": " << e.what() << '\n';
-      ++skipped;
-      continue;
     } catch (const common::AutomationError& e) {
       std::cerr << "warning: run file skipped: " << file << ": " << e.Description() << '\n';
+      ++skipped;
+      continue;
+    } catch (const std::exception& e) {
+      std::cerr << "warning: run file skipped: " << file << ": " << e.what() << '\n';
       ++skipped;
       continue;
     }

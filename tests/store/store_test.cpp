@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -115,10 +118,19 @@ TEST_F(StoreTest, RepeatedDeliveryAddsNothingAndValuesComeBackExactly) {
     EXPECT_EQ(ch.samples[1].measured, second.values[3].measured);
     EXPECT_LT(ch.samples[0].timestamp, ch.samples[1].timestamp);
   }
+  // The same names in another order each keep their own characteristic.
+  auto reversed = MakeRun("P-1", 4, 4);
+  std::reverse(reversed.values.begin(), reversed.values.end());
+  EXPECT_EQ(writer.Deliver({reversed}), 1);
+  for (const auto& ch : store::ReadPartValues(c, "P-1").characteristics) {
+    if (ch.Key() != "F3:X" && ch.Key() != "F0:X") continue;
+    ASSERT_EQ(ch.samples.size(), ch.Key() == "F3:X" ? 4u : 3u) << ch.Key();
+    EXPECT_EQ(ch.samples.back().measured, reversed.values[ch.Key() == "F3:X" ? 0 : 3].measured) << ch.Key();
+  }
   // --last and --station narrow the runs.
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 2).runs.size(), 2u);
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-2").runs.size(), 0u);
-  EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-1").runs.size(), 3u);
+  EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-1").runs.size(), 4u);
 }
 
 TEST_F(StoreTest, TwoStationsPublishingAtOnceLoseNothing) {
@@ -237,6 +249,110 @@ TEST(Outbox, AnUnreadableRunIsSetAsideAndTheRunsAfterItGoOn) {
   ASSERT_EQ(batch.size(), 1u);
   EXPECT_EQ(batch[0].runUid, good.runUid);
   EXPECT_EQ(again.Status().held, 3);
+}
+
+void ExpectSameValues(const std::vector<store::PublishedValue>& got, const std::vector<store::PublishedValue>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].feature, want[i].feature) << i;
+    EXPECT_EQ(got[i].axis, want[i].axis) << i;
+    EXPECT_EQ(got[i].state, want[i].state) << i;
+    const double g[] = {got[i].nominal, got[i].plusTol, got[i].minusTol, got[i].measured, got[i].deviation};
+    const double w[] = {want[i].nominal, want[i].plusTol, want[i].minusTol, want[i].measured, want[i].deviation};
+    EXPECT_EQ(std::memcmp(g, w, sizeof g), 0) << i;  // every bit of every number
+  }
+}
+
+TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  store::Outbox logger(path, store::Outbox::Role::Logger);
+  store::Outbox sender(path);
+  auto first = MakeRun("P", 4, 1);
+  first.values[0].deviation = first.values[0].measured - first.values[0].nominal;  // the usual deviation
+  first.values[1].state = 300;                                                       // beyond one byte
+  first.values[2].state = -1;
+  first.values[3].measured = std::nan("");
+  auto second = MakeRun("P", 4, 2);
+  logger.Add(first);
+  logger.Add(second);
+  auto runs = sender.Oldest(10);
+  ASSERT_EQ(runs.size(), 2u);
+  ExpectSameValues(runs[0].values, first.values);
+  ExpectSameValues(runs[1].values, second.values);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  auto layouts = [db] {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM layout", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  EXPECT_EQ(layouts(), 1);
+  // Delivered: the layout goes with its runs, and the logger that still knows it writes it anew.
+  sender.Delivered({first.runUid, second.runUid});
+  EXPECT_EQ(layouts(), 0);
+  const auto third = MakeRun("P", 4, 3);
+  logger.Add(third);
+  runs = sender.Oldest(10);
+  ASSERT_EQ(runs.size(), 1u);
+  ExpectSameValues(runs[0].values, third.values);
+  // Another show, another layout.
+  logger.Add(MakeRun("Q", 2, 1));
+  EXPECT_EQ(layouts(), 2);
+  sqlite3_close(db);
+}
+
+TEST(Outbox, RunsWaitingInAnOutboxOfTheFirstFormAreStillDelivered) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  // The first form: no layouts, every value written out in full.
+  store::PublishedValue v{"F 1", "X", 1.0, 0.1, 0.1, 1.05, 0.05000000000000004, 1};
+  std::string blob;
+  auto put = [&blob](const void* p, size_t n) { blob.append(static_cast<const char*>(p), n); };
+  for (const std::string* text : {&v.feature, &v.axis}) {
+    const auto n = static_cast<uint32_t>(text->size());
+    put(&n, 4);
+    put(text->data(), n);
+  }
+  for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) put(&d, 8);
+  put(&v.state, 4);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE,"
+                           " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER,"
+                           " status TEXT, value_count INTEGER, run_values BLOB);"
+                           "CREATE TABLE state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+                           "CREATE TABLE held (run_uid TEXT, machine TEXT, host TEXT, part TEXT, show TEXT,"
+                           " started REAL, ended REAL, worst INTEGER, status TEXT, value_count INTEGER,"
+                           " run_values BLOB, reason TEXT, held_at REAL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO run (run_uid, machine, host, part, show, started, ended, worst, status,"
+                                 " value_count, run_values) VALUES ('old-run', 'CMM-1', 'h', 'P', 'P.zep', 46000.5,"
+                                 " 46000.6, 1, 'OK', 1, ?1)",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(s, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  store::Outbox outbox(path);
+  const auto next = MakeRun("P", 2, 1);
+  outbox.Add(next);
+  const auto runs = outbox.Oldest(10);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].runUid, "old-run");
+  ExpectSameValues(runs[0].values, {v});
+  ExpectSameValues(runs[1].values, next.values);
 }
 
 TEST(Outbox, ConnectionStringsAreShownWithoutTheirPassword) {

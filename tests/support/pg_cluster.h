@@ -50,12 +50,13 @@ class PgCluster {
     return "";
   }
 
-  // Creates and starts a cluster in a new folder under the temporary directory. On failure
-  // Error() tells why and nothing is left behind.
-  bool Create(bool durable = false) {
+  // Creates and starts a cluster in a new folder under `parent` (the temporary directory when
+  // empty). On failure Error() tells why and nothing is left behind.
+  bool Create(bool durable = false, const std::string& parent = "") {
     bin_ = FindBinaries();
     if (bin_.empty()) return Fail("no PostgreSQL server found (initdb, pg_ctl; install the postgresql package)");
-    std::string pattern = (std::filesystem::temp_directory_path() / "zephra-pg-XXXXXX").string();
+    const std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::string pattern = (base / "zephra-pg-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return Fail("cannot make a temporary folder");
     dir_ = pattern;
     if (::geteuid() == 0) {
