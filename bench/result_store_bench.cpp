@@ -190,8 +190,11 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
     const auto start = std::chrono::steady_clock::now();
     auto log = history.AppendRun(*show, "Part OK", 1);
     if (publisher) {
-      if (auto error = publisher->PublishShow(*show, "", "BENCH", log->Timestamp(), log->Timestamp(), 1, "Part OK",
-                                              history.Directory(), log->ID())) {
+      // Runs here follow each other faster than the history's clock ticks and its numbers come
+      // round again; a second apart, each is a run of its own for the store, as on the floor.
+      const double ended = log->Timestamp() + static_cast<double>(done) / 86400.0;
+      if (auto error = publisher->PublishShow(*show, "", "BENCH", ended, ended, 1, "Part OK", history.Directory(),
+                                              log->ID())) {
         return state.SkipWithError(error->c_str());
       }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "pg.h"
@@ -32,24 +33,31 @@ namespace {
 // the station holds them, bit for bit, and nobody spends time writing and reading them as text.
 constexpr char kBinaryCopyHeader[] = "PGCOPY\n\377\r\n";  // and its terminating zero byte
 
-template <typename T>
-void PutBig(std::string& out, T v) {
-  char bytes[sizeof(T)];
-  auto u = std::bit_cast<std::make_unsigned_t<T>>(v);
-  for (size_t i = sizeof(T); i-- > 0;) {
-    bytes[i] = static_cast<char>(u & 0xFF);
-    u = static_cast<std::make_unsigned_t<T>>(u >> 8);
-  }
-  out.append(bytes, sizeof(T));
+template <typename U>
+U ToNetworkOrder(U u) {
+  if constexpr (std::endian::native == std::endian::big) return u;
+  if constexpr (sizeof(U) == 2) return __builtin_bswap16(u);
+  if constexpr (sizeof(U) == 4) return __builtin_bswap32(u);
+  if constexpr (sizeof(U) == 8) return __builtin_bswap64(u);
 }
 
 template <typename T>
-void PutField(std::string& out, T v) {
-  PutBig<int32_t>(out, sizeof(T));
-  PutBig(out, v);
+char* PutBig(char* at, T v) {
+  const auto u = ToNetworkOrder(std::bit_cast<std::make_unsigned_t<T>>(v));
+  std::memcpy(at, &u, sizeof u);
+  return at + sizeof u;
 }
 
-void PutField(std::string& out, double v) { PutField(out, std::bit_cast<int64_t>(v)); }
+template <typename T>
+char* PutField(char* at, T v) {
+  at = PutBig<int32_t>(at, sizeof(T));
+  return PutBig(at, v);
+}
+
+char* PutField(char* at, double v) { return PutField(at, std::bit_cast<int64_t>(v)); }
+
+// One value's row: the field count, then run, position, characteristic, five numbers, state.
+constexpr size_t kValueRowBytes = 2 + (4 + 8) + 2 * (4 + 4) + 5 * (4 + 8) + (4 + 2);
 
 // Epoch seconds with microseconds, as to_timestamp() takes them.
 std::string Seconds(double localDate) {
@@ -141,23 +149,29 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
       const auto runId = static_cast<int64_t>(r.Integer(0, 0));
       const std::vector<int>& ids = CharacteristicIds(part, run.values);
       if (rows.empty()) {
+        size_t values = 0;
+        for (const auto& each : runs) values += each.values.size();
+        rows.reserve(sizeof kBinaryCopyHeader + 8 + values * kValueRowBytes + 2);
         rows.append(kBinaryCopyHeader, sizeof kBinaryCopyHeader);
-        PutBig<int32_t>(rows, 0);  // flags
-        PutBig<int32_t>(rows, 0);  // no header extension
+        rows.append(8, '\0');  // no flags, no header extension
       }
-      rows.reserve(rows.size() + run.values.size() * 96);
+      size_t at = rows.size();
+      rows.resize(at + run.values.size() * kValueRowBytes);
+      char* p = rows.data() + at;
       for (size_t i = 0; i < run.values.size(); ++i) {
         const auto& v = run.values[i];
-        PutBig<int16_t>(rows, 9);
-        PutField(rows, runId);
-        PutField(rows, static_cast<int32_t>(i));
-        PutField(rows, static_cast<int32_t>(ids[i]));
-        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) PutField(rows, d);
-        PutField(rows, static_cast<int16_t>(v.state));
+        p = PutBig<int16_t>(p, 9);
+        p = PutField(p, runId);
+        p = PutField(p, static_cast<int32_t>(i));
+        p = PutField(p, static_cast<int32_t>(ids[i]));
+        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) p = PutField(p, d);
+        p = PutField(p, static_cast<int16_t>(v.state));
       }
     }
     if (!rows.empty()) {
-      PutBig<int16_t>(rows, -1);
+      const int16_t end = -1;
+      rows.resize(rows.size() + 2);
+      PutBig(rows.data() + rows.size() - 2, end);
       c_.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
                 " deviation, state) FROM STDIN (FORMAT binary)",
                 rows);
