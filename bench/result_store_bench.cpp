@@ -43,8 +43,8 @@ struct Server {
   zephra::testing::PgCluster cluster;
   bool up = false;
   std::string folder;  // outboxes and histories
-  Server(bool durable, const std::string& parent) {
-    up = cluster.Create(durable, parent);
+  Server(bool durable, const std::string& parent, bool lowPriority) {
+    up = cluster.Create(durable, parent, lowPriority);
     if (!up) {
       std::cerr << "result store benchmarks skipped: " << cluster.Error() << '\n';
       return;
@@ -63,15 +63,15 @@ struct Server {
 
 // A durable server (fsync on), as a plant runs it: publishing and COPY are measured on it.
 Server& Shared() {
-  static Server s(true, "");
+  static Server s(true, "", false);
   return s;
 }
 
 // For the station's cost the server stands in for one on its own machine: it keeps its files
-// in memory where there is a memory file system, and does not flush them. On the station's
-// disk its writes would be charged to the station's history writes.
+// in memory where there is a memory file system, does not flush them, and runs at the lowest
+// priority. On the station's disk and processors its work would be charged to the station.
 Server& Remote() {
-  static Server s(false, std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+  static Server s(false, std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "", true);
   return s;
 }
 

@@ -263,6 +263,9 @@ Outbox::Outbox(const std::string& path, Role role) {
     Exec("COMMIT");
     t.done = true;
   }
+  // The sender's handle copies the write-ahead log back into the file once it has grown to a
+  // thousand pages (the automatic checkpoint), a flush to the disk every few hundred runs; the
+  // logger's handle never does, so that work stays off the operator's way.
   if (role == Role::Logger) Exec("PRAGMA wal_autocheckpoint=0;");
 }
 
@@ -271,8 +274,6 @@ bool Outbox::HasColumn(const char* table, const char* column) {
   s.Bind(1, std::string(column)).Step();
   return s.Int(0) > 0;
 }
-
-void Outbox::Checkpoint() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
 
 Outbox::~Outbox() {
   for (const auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);

@@ -51,9 +51,6 @@ class Outbox {
   // Removes delivered runs and notes the delivery.
   void Delivered(const std::vector<std::string>& runUids);
   void RecordError(const std::string& text);
-  // Copies the write-ahead log back into the file as far as no reader holds it (the sender
-  // calls it after each attempt; the logger's handle never does it on its own).
-  void Checkpoint();
   int64_t Count();
   OutboxStatus Status();
 

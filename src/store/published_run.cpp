@@ -76,6 +76,11 @@ std::string HostName() {
 
 std::vector<PublishedValue> ReportedValues(const document::SlideShow& show) {
   std::vector<PublishedValue> values;
+  size_t count = 0;
+  for (const auto& slide : show.Slides()) {
+    for (const auto& icon : slide->Icons()) count += static_cast<size_t>(icon->Values().Count());
+  }
+  values.reserve(count);
   for (const auto& slide : show.Slides()) {
     for (const auto& icon : slide->Icons()) {
       for (const auto& value : icon->Values()) {

@@ -155,10 +155,6 @@ void OutboxSender::Loop() {
       } catch (const std::exception&) {
       }
     }
-    try {
-      if (outbox) outbox->Checkpoint();
-    } catch (const std::exception&) {
-    }
     std::unique_lock<std::mutex> lock(mutex_);
     if (failed) lastFailure_ = started_;
     empty_ = empty && !pending_;

@@ -453,9 +453,13 @@ TEST_F(LiveMonitorTest, StatisticsViewSwitchesBetweenThisStationAndAllStations) 
     EXPECT_EQ(asked, c.asked);
     const auto charts = view->Charts();
     ASSERT_EQ(charts.size(), c.samples ? 1u : 0u);
-    if (c.samples) EXPECT_EQ(charts[0]->Shown().samples.size(), c.samples);
+    if (c.samples) {
+      EXPECT_EQ(charts[0]->Shown().samples.size(), c.samples);
+    }
     EXPECT_EQ(view->lblWarning->isVisibleTo(view), !c.warning.empty());
-    if (!c.warning.empty()) EXPECT_EQ(view->lblWarning->text().toStdString(), c.warning);
+    if (!c.warning.empty()) {
+      EXPECT_EQ(view->lblWarning->text().toStdString(), c.warning);
+    }
     if (c.samples == 25) {
       QApplication::processEvents();
       view->grab().save(QString::fromStdString(ScreenshotPath("monitor-statistics-all-stations.png")));

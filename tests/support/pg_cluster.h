@@ -51,8 +51,11 @@ class PgCluster {
   }
 
   // Creates and starts a cluster in a new folder under `parent` (the temporary directory when
-  // empty). On failure Error() tells why and nothing is left behind.
-  bool Create(bool durable = false, const std::string& parent = "") {
+  // empty). A server of low priority gets only the processor time the programs measured beside
+  // it leave, as if it ran on a machine of its own. On failure Error() tells why and nothing is
+  // left behind.
+  bool Create(bool durable = false, const std::string& parent = "", bool lowPriority = false) {
+    nice_ = lowPriority ? "nice -n 19 " : "";
     bin_ = FindBinaries();
     if (bin_.empty()) return Fail("no PostgreSQL server found (initdb, pg_ctl; install the postgresql package)");
     const std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
@@ -80,7 +83,7 @@ class PgCluster {
   bool Start() {
     const std::string options = "-c listen_addresses='' -k " + dir_ + " -c max_connections=40" +
                                 (durable_ ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
-    if (!Run(as_ + Quote(bin_ + "/pg_ctl") + " -D " + Quote(dir_ + "/data") + " -l " + Quote(dir_ + "/server.log") +
+    if (!Run(nice_ + as_ + Quote(bin_ + "/pg_ctl") + " -D " + Quote(dir_ + "/data") + " -l " + Quote(dir_ + "/server.log") +
              " -o " + Quote(options) + " -w -t 60 start > /dev/null 2>&1")) {
       return Fail("the server did not start: " + ReadText(dir_ + "/server.log"));
     }
@@ -141,6 +144,7 @@ class PgCluster {
   std::string bin_;
   std::string dir_;
   std::string as_;
+  std::string nice_;
   std::string error_;
   bool durable_ = false;
 };
