@@ -74,7 +74,7 @@ PgResult PgConnection::Exec(const std::string& sql, const std::vector<PgParam>& 
   return PgResult(raw);
 }
 
-void PgConnection::CopyIn(const std::string& copySql, const std::string& rows) {
+void PgConnection::CopyIn(const std::string& copySql, std::string_view rows) {
   Exec(copySql);
   if (PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1) {
     throw PgError(ErrorOf(conn_));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
@@ -50,7 +51,7 @@ class PgConnection {
   // Runs one statement with $1.. parameters given as text.
   PgResult Exec(const std::string& sql, const std::vector<PgParam>& params);
   // COPY ... FROM STDIN: sends the text-format rows (tab-separated, LF-terminated) in one go.
-  void CopyIn(const std::string& copySql, const std::string& rows);
+  void CopyIn(const std::string& copySql, std::string_view rows);
   // True while the connection is usable.
   bool Healthy() const;
 

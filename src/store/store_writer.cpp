@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <set>
 
 #include "pg.h"
@@ -133,7 +135,12 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
   int added = 0;
   try {
     PgTransaction t(c_);
-    std::string rows;
+    // The rows of every new run, written once into a buffer sized for the whole batch (nothing
+    // to clear first: each byte is written before it is sent).
+    size_t values = 0;
+    for (const auto& run : runs) values += run.values.size();
+    const auto rows = std::make_unique_for_overwrite<char[]>(sizeof kBinaryCopyHeader + 8 + values * kValueRowBytes + 2);
+    char* p = rows.get();
     for (const auto& run : runs) {
       const int station = StationId(run.machine, run.host);
       const int part = PartId(run.part);
@@ -148,16 +155,12 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
       ++added;
       const auto runId = static_cast<int64_t>(r.Integer(0, 0));
       const std::vector<int>& ids = CharacteristicIds(part, run.values);
-      if (rows.empty()) {
-        size_t values = 0;
-        for (const auto& each : runs) values += each.values.size();
-        rows.reserve(sizeof kBinaryCopyHeader + 8 + values * kValueRowBytes + 2);
-        rows.append(kBinaryCopyHeader, sizeof kBinaryCopyHeader);
-        rows.append(8, '\0');  // no flags, no header extension
+      if (p == rows.get()) {
+        std::memcpy(p, kBinaryCopyHeader, sizeof kBinaryCopyHeader);
+        p += sizeof kBinaryCopyHeader;
+        p = PutBig<int32_t>(p, 0);  // flags
+        p = PutBig<int32_t>(p, 0);  // no header extension
       }
-      size_t at = rows.size();
-      rows.resize(at + run.values.size() * kValueRowBytes);
-      char* p = rows.data() + at;
       for (size_t i = 0; i < run.values.size(); ++i) {
         const auto& v = run.values[i];
         p = PutBig<int16_t>(p, 9);
@@ -168,13 +171,11 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
         p = PutField(p, static_cast<int16_t>(v.state));
       }
     }
-    if (!rows.empty()) {
-      const int16_t end = -1;
-      rows.resize(rows.size() + 2);
-      PutBig(rows.data() + rows.size() - 2, end);
+    if (p != rows.get()) {
+      p = PutBig<int16_t>(p, -1);
       c_.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
                 " deviation, state) FROM STDIN (FORMAT binary)",
-                rows);
+                std::string_view(rows.get(), static_cast<size_t>(p - rows.get())));
     }
     t.Commit();
   } catch (...) {
