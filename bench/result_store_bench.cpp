@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -167,6 +168,12 @@ void BM_CopyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One logged run of 500 values in a history of 20: the store off, then on. Every run ends the
 // history's file writes with a flush, and each replaced file frees an inode; on a file system
 // that skips recently freed inodes, creating a file grows slower the more files were replaced
@@ -186,9 +193,13 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
   if (storeOn) publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), dir + "/outbox.db", "BENCH");
   const auto show = MakeShow(1);
   benchmark::IterationCount done = 0;
+  double appendCpu = 0, publishCpu = 0;  // the logging thread's own CPU seconds per step
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double before = ThreadCpuSeconds();
     auto log = history.AppendRun(*show, "Part OK", 1);
+    const double appended = ThreadCpuSeconds();
+    appendCpu += appended - before;
     if (publisher) {
       // Runs here follow each other faster than the history's clock ticks and its numbers come
       // round again; a second apart, each is a run of its own for the store, as on the floor.
@@ -198,6 +209,7 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
         return state.SkipWithError(error->c_str());
       }
     }
+    if (publisher) publishCpu += ThreadCpuSeconds() - appended;
     // The clock shows what the operator waits for: the run logged and handed to the outbox.
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     // The last run waits until the sender has delivered every run, so the CPU time of all its
@@ -206,6 +218,10 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
       return state.SkipWithError("the outbox was not delivered");
     }
   }
+  // Where the time goes: the history's step and the outbox's step on the logging thread (the
+  // rest of the process's CPU time is the sender's).
+  state.counters["history_us"] = benchmark::Counter(appendCpu * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["outbox_us"] = benchmark::Counter(publishCpu * 1e6, benchmark::Counter::kAvgIterations);
 }
 void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
 void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
