@@ -73,7 +73,7 @@ std::optional<std::string> ResultPublisher::PublishShow(const document::SlideSho
 }
 
 bool ResultPublisher::Drain(std::chrono::milliseconds timeout) {
-  sender_->Wake();
+  sender_->WakeNow();
   return sender_->WaitIdle(timeout);
 }
 

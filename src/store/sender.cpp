@@ -104,6 +104,17 @@ void OutboxSender::Wake() {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ = true;
     empty_ = false;
+    lastWake_ = std::chrono::steady_clock::now();
+  }
+  wake_.notify_all();
+}
+
+void OutboxSender::WakeNow() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = true;
+    empty_ = false;
+    hurry_ = true;
   }
   wake_.notify_all();
 }
@@ -127,9 +138,16 @@ void OutboxSender::Loop() {
       wake_.wait(lock, [&] { return stop_ || pending_; });
       if (stop_) return;
       // Runs logged in quick succession go in one batch, and the sender keeps out of the way
-      // of the step that logs the next one.
-      wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; });
+      // of the step that logs the next one: it waits for half a second without a new run, at
+      // most ten seconds.
+      const auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      for (;;) {
+        const auto until = std::min(lastWake_ + std::chrono::milliseconds(500), latest);
+        if (stop_ || hurry_ || std::chrono::steady_clock::now() >= until) break;
+        wake_.wait_until(lock, until, [&] { return stop_ || hurry_; });
+      }
       if (stop_) return;
+      hurry_ = false;
       pending_ = false;
       ++started_;
     }

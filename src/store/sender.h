@@ -38,8 +38,12 @@ class OutboxSender {
   OutboxSender(const OutboxSender&) = delete;
   OutboxSender& operator=(const OutboxSender&) = delete;
 
-  // A run was added: deliver now, even while waiting after a failure.
+  // A run was added: deliver once no further run has come for half a second (runs logged in
+  // quick succession go together, and the sender keeps out of the way of the step that logs
+  // the next one), at most ten seconds after the first; even while waiting after a failure.
   void Wake();
+  // Deliver at once what waits (someone is waiting for it).
+  void WakeNow();
   // Waits until the outbox is empty (true), or until an attempt begun after this call failed,
   // or the timeout passed (false).
   bool WaitIdle(std::chrono::milliseconds timeout);
@@ -55,6 +59,8 @@ class OutboxSender {
   bool stop_ = false;
   bool pending_ = true;  // deliver what an earlier session left behind
   bool empty_ = false;
+  bool hurry_ = false;
+  std::chrono::steady_clock::time_point lastWake_{};
   uint64_t started_ = 0;      // attempts begun
   uint64_t lastFailure_ = 0;  // the number of the last attempt that failed
   std::thread thread_;
