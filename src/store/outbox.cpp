@@ -174,27 +174,35 @@ bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<Publishe
          });
 }
 
-// The state byte: the state itself below kStateEscape (else the 32-bit state follows), and
-// kOwnDeviation when the deviation is written.
+// The head byte: the state itself below kStateEscape (else the 32-bit state follows), and
+// kOwnDeviation when the deviation is not the measured value less the nominal. Then such a
+// deviation's bits differ from that difference's mostly in the last bits of the mantissa: it is
+// written as their exclusive or, seven bits a byte from the lowest, the high bit of a byte saying
+// that another follows (a deviation rounded apart by one step takes a byte or two, not eight).
 constexpr uint8_t kOwnDeviation = 0x80;
 constexpr uint8_t kStateEscape = 0x7F;
 
+uint64_t DeviationBits(const PublishedValue& v) { return std::bit_cast<uint64_t>(v.measured - v.nominal); }
+
 std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
   std::string out;
-  out.resize(values.size() * (1 + 4 + 8 + 8));
+  out.resize(values.size() * (1 + 4 + 8 + 10));
   char* at = out.data();
   auto put = [&at](const void* p, size_t n) {
     std::memcpy(at, p, n);
     at += n;
   };
   for (const auto& v : values) {
-    const bool ownDeviation = !SameBits(v.deviation, v.measured - v.nominal);
+    uint64_t difference = std::bit_cast<uint64_t>(v.deviation) ^ DeviationBits(v);
     const bool smallState = v.state >= 0 && v.state < kStateEscape;
-    const auto head = static_cast<uint8_t>((smallState ? v.state : kStateEscape) | (ownDeviation ? kOwnDeviation : 0));
+    const auto head = static_cast<uint8_t>((smallState ? v.state : kStateEscape) | (difference ? kOwnDeviation : 0));
     put(&head, 1);
     if (!smallState) put(&v.state, sizeof v.state);
     put(&v.measured, sizeof v.measured);
-    if (ownDeviation) put(&v.deviation, sizeof v.deviation);
+    while (difference) {
+      *at++ = static_cast<char>((difference & 0x7F) | (difference > 0x7F ? 0x80 : 0));
+      difference >>= 7;
+    }
   }
   out.resize(static_cast<size_t>(at - out.data()));
   return out;
@@ -209,7 +217,16 @@ std::vector<PublishedValue> DecodeMeasured(const std::vector<PublishedValue>& la
     const auto head = in.Get<uint8_t>();
     v.state = (head & kStateEscape) == kStateEscape ? in.Get<int32_t>() : (head & kStateEscape);
     v.measured = in.Get<double>();
-    v.deviation = (head & kOwnDeviation) ? in.Get<double>() : v.measured - v.nominal;
+    uint64_t difference = 0;
+    if (head & kOwnDeviation) {
+      for (int shift = 0;; shift += 7) {
+        const auto byte = in.Get<uint8_t>();
+        if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
+        difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) break;
+      }
+    }
+    v.deviation = std::bit_cast<double>(DeviationBits(v) ^ difference);
   }
   if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
   return values;
