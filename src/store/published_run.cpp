@@ -85,8 +85,8 @@ std::vector<PublishedValue> ReportedValues(const document::SlideShow& show) {
     for (const auto& icon : slide->Icons()) {
       for (const auto& value : icon->Values()) {
         if (value->TOLERANCE() == document::tolerance::Empty) continue;
-        values.push_back({icon->FeatureName(), value->AxisLetter(), value->Nominal(), value->PlusTol(),
-                          value->MinusTol(), value->Measured(), value->Deviation(), value->TOLERANCE()});
+        values.emplace_back(icon->FeatureName(), value->AxisLetter(), value->Nominal(), value->PlusTol(),
+                            value->MinusTol(), value->Measured(), value->Deviation(), value->TOLERANCE());
       }
     }
   }
