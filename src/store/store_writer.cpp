@@ -1,6 +1,7 @@
 #include "store_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,12 @@ char* PutField(char* at, double v) { return PutField(at, std::bit_cast<int64_t>(
 
 // One value's row: the field count, then run, position, characteristic, five numbers, state.
 constexpr size_t kValueRowBytes = 2 + (4 + 8) + 2 * (4 + 4) + 5 * (4 + 8) + (4 + 2);
+
+// A run identifier as the store writes it back (lower-case hexadecimal).
+std::string CanonicalUid(std::string uid) {
+  for (char& c : uid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return uid;
+}
 
 // Epoch seconds with microseconds, as to_timestamp() takes them.
 std::string Seconds(double localDate) {
@@ -141,19 +148,39 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
     for (const auto& run : runs) values += run.values.size();
     const auto rows = std::make_unique_for_overwrite<char[]>(sizeof kBinaryCopyHeader + 8 + values * kValueRowBytes + 2);
     char* p = rows.get();
+    // The runs go in with one statement; the store hands back the ids of those it did not have.
+    std::vector<std::string> uids, stations, parts, shows, started, ended, worst, status;
+    std::vector<int> partIds;
     for (const auto& run : runs) {
-      const int station = StationId(run.machine, run.host);
-      const int part = PartId(run.part);
-      const PgResult r = c_.Exec(
-          "INSERT INTO run (run_uid, station_id, part_id, show_name, started, ended, worst, status)"
-          " VALUES ($1, $2, $3, $4, to_timestamp($5::double precision), to_timestamp($6::double precision), $7, $8)"
-          " ON CONFLICT (run_uid) DO NOTHING RETURNING id",
-          {run.runUid, std::to_string(station), std::to_string(part), run.show, Seconds(run.started),
-           Seconds(run.ended), std::to_string(run.worst), run.status});
-      // Delivered before: the store has it with its values.
-      if (r.Rows() == 0) continue;
+      uids.push_back(run.runUid);
+      stations.push_back(std::to_string(StationId(run.machine, run.host)));
+      partIds.push_back(PartId(run.part));
+      parts.push_back(std::to_string(partIds.back()));
+      shows.push_back(run.show);
+      started.push_back(Seconds(run.started));
+      ended.push_back(Seconds(run.ended));
+      worst.push_back(std::to_string(run.worst));
+      status.push_back(run.status);
+    }
+    const PgResult inserted = c_.Exec(
+        "INSERT INTO run (run_uid, station_id, part_id, show_name, started, ended, worst, status)"
+        " SELECT u, s, p, n, to_timestamp(a), to_timestamp(b), w, t FROM unnest($1::uuid[], $2::integer[],"
+        " $3::integer[], $4::text[], $5::double precision[], $6::double precision[], $7::integer[], $8::text[])"
+        " AS x (u, s, p, n, a, b, w, t) ON CONFLICT (run_uid) DO NOTHING RETURNING run_uid::text, id",
+        {ArrayLiteral(uids), ArrayLiteral(stations), ArrayLiteral(parts), ArrayLiteral(shows), ArrayLiteral(started),
+         ArrayLiteral(ended), ArrayLiteral(worst), ArrayLiteral(status)});
+    std::map<std::string, int64_t> newIds;
+    for (int i = 0; i < inserted.Rows(); ++i) newIds.emplace(inserted.Text(i, 0), inserted.Integer(i, 1));
+    for (size_t n = 0; n < runs.size(); ++n) {
+      const auto& run = runs[n];
+      const int part = partIds[n];
+      // Delivered before: the store has it with its values. A run named twice in one batch gets
+      // its values once.
+      const auto found = newIds.find(CanonicalUid(run.runUid));
+      if (found == newIds.end()) continue;
       ++added;
-      const auto runId = static_cast<int64_t>(r.Integer(0, 0));
+      const int64_t runId = found->second;
+      newIds.erase(found);
       const std::vector<int>& ids = CharacteristicIds(part, run.values);
       if (p == rows.get()) {
         std::memcpy(p, kBinaryCopyHeader, sizeof kBinaryCopyHeader);

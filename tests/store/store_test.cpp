@@ -127,6 +127,10 @@ TEST_F(StoreTest, RepeatedDeliveryAddsNothingAndValuesComeBackExactly) {
     ASSERT_EQ(ch.samples.size(), ch.Key() == "F3:X" ? 4u : 3u) << ch.Key();
     EXPECT_EQ(ch.samples.back().measured, reversed.values[ch.Key() == "F3:X" ? 0 : 3].measured) << ch.Key();
   }
+  // A batch that names one run twice adds it once, with its values once.
+  const auto twice = MakeRun("P-2", 3, 1);
+  EXPECT_EQ(writer.Deliver({twice, twice}), 1);
+  EXPECT_EQ(Count(c, "SELECT count(*) FROM run_value JOIN run ON run.id = run_id WHERE run_uid = '" + twice.runUid + "'"), 3);
   // --last and --station narrow the runs.
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 2).runs.size(), 2u);
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-2").runs.size(), 0u);
