@@ -232,14 +232,14 @@ BENCHMARK(BM_LoggedRun_StoreOff)
     ->MeasureProcessCPUTime()
     ->UseManualTime()
     ->Iterations(300)
-    ->Repetitions(9)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoggedRun_StoreOn)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseManualTime()
     ->Iterations(300)
-    ->Repetitions(9)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

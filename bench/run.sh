@@ -56,14 +56,16 @@ times | awk '
     printf "%-58s %10s vs %10s  %8s %-16s %s\n", text, fmt(t[subject]), fmt(t[reference]), v, g, ok ? "met" : "NOT MET"
   }
   END {
+    # The logged-run figures are medians of interleaved repetitions.
+    logged = "BM_LoggedRun_Store"; median = "/iterations:300/repeats:15/process_time/manual_time_median"
     row("BM_OfferDimension/100000", "BM_OfferDimension/1000", 10, "time", "offer one dimension: 100,000 values vs 1,000")
     row("BM_RunAgainstShow", "BM_RunAgainstShow_NoShow", 3, "time", "20,000-line run: 10,000-value show vs no show")
     row("BM_LoadText", "BM_LoadText_SplitLines", 0.15, "speed", "read a text show vs split its bytes (memchr)")
     row("BM_Tokenise", "BM_SplitLines", 0.3, "speed", "tokenise vs split the same bytes (memchr)")
     row("BM_LoadBinary", "BM_LoadBinary_ReadBytes", 0.15, "speed", "read a binary show vs read its bytes")
     row("BM_PublishRuns/iterations:2/real_time", "BM_CopyRows/iterations:2/real_time", 0.3, "speed", "publish 1,000 runs of 500 values vs COPY the rows")
-    row("BM_LoggedRun_StoreOn/process_time@real", "BM_LoggedRun_StoreOff/process_time@real", 1.2, "time", "one logged run of 500 values: store on vs off (wall)")
-    row("BM_LoggedRun_StoreOn/process_time", "BM_LoggedRun_StoreOff/process_time", 1.2, "time", "the same in CPU time of the process (sender included)")
+    row(logged "On" median "@real", logged "Off" median "@real", 1.2, "time", "one logged run of 500 values: store on vs off (wall)")
+    row(logged "On" median, logged "Off" median, 1.2, "time", "the same in CPU time of the process (sender included)")
     row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
     row("BM_BuildDimensionTree", "BM_ReadCommandsThroughHost", 3, "time", "dimension tree of 50,000 commands vs read them")
     row("BM_ShellMenu/iterations:1/manual_time@real", "BM_BareQtWindow/iterations:1/manual_time@real", 1.5, "time", "shell start until menu painted vs bare Qt window")
