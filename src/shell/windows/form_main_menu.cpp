@@ -36,6 +36,7 @@
 #include "shell/shell_messages.h"
 #include "shell/windows/form_keypad.h"
 #include "shell/windows/form_start_part.h"
+#include "shell/windows/picture_raster.h"
 
 #ifndef ZEPHRA_VERSION_MAJOR
 #define ZEPHRA_VERSION_MAJOR 0
@@ -109,6 +110,9 @@ std::string MenuTitle(const MenuNode& menu) {
 
 struct SvgPicture::Impl {
   QSvgRenderer renderer;
+  // The picture drawn at the rectangle and pixel ratio of the last paint.
+  QImage raster;
+  QRectF rasterDest;
 };
 
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
@@ -124,6 +128,7 @@ QString ShellImagePath(const QString& name) {
 void SvgPicture::SetPicture(const QString& name) {
   name_ = name;
   d_->renderer.load(ShellImagePath(name));
+  d_->raster = QImage();
   update();
 }
 
@@ -131,10 +136,19 @@ QSize SvgPicture::NaturalSize() const { return d_->renderer.isValid() ? d_->rend
 
 void SvgPicture::paintEvent(QPaintEvent*) {
   if (!d_->renderer.isValid()) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const QSizeF fit = QSizeF(d_->renderer.defaultSize()).scaled(size(), Qt::KeepAspectRatio);
-  d_->renderer.render(&p, QRectF(QPointF((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit));
+  const QRectF dest(QPointF((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
+  const qreal dpr = devicePixelRatioF();
+  // Drawn once per size and kept as a raster, here and across starts.
+  if (d_->raster.isNull() || d_->rasterDest != dest || d_->raster.devicePixelRatio() != dpr) {
+    d_->raster = PictureRaster(ShellImagePath(name_).toStdString(), dest, dpr, [this, dest](QPainter& q) {
+      q.setRenderHint(QPainter::Antialiasing);
+      d_->renderer.render(&q, dest);
+    });
+    d_->rasterDest = dest;
+  }
+  QPainter p(this);
+  p.drawImage(dest.toAlignedRect().topLeft(), d_->raster);
 }
 
 QPixmap ShellMarker(const QString& name, int heightPixels) {
