@@ -232,12 +232,13 @@ const common::DispatchTable<Application>& Application::Table() {
   return table;
 }
 
-void RegisterShellComponents() {
+void RegisterShellComponents(bool writeClassHive) {
   common::ComponentInfo info;
   info.progId = kApplicationProgId;
   info.classId = kApplicationClassId;
   info.serverPath = common::JoinPath(common::ProgramDirectory(), "zephra-shell");
-  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<Application>(); });
+  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<Application>(); },
+                                                 writeClassHive);
 }
 
 }  // namespace zephra::shell
