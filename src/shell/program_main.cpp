@@ -43,31 +43,19 @@ constexpr const char* kUsage =
     "                when no display is set.\n";
 }  // namespace
 
-void RegisterShellProgramComponents(bool writeClassHive) {
-  // The stand-in serves wherever no other host is registered. Its class registration is written
-  // at once in any case: the start finds the host's folder through it.
+void RegisterShellProgramComponents() {
+  // The stand-in serves wherever no other host is registered.
   if (!common::ComponentRegistry::Instance().IsRegistered(common::host::kProgId)) hostsim::RegisterHost();
-  graphics::RegisterGraphicsComponents(writeClassHive);
+  graphics::RegisterGraphicsComponents();
 #ifdef ZEPHRA_HAVE_MONITOR
   // Registered with their class registrations, but loaded from their libraries only when the
   // first run creates them.
   common::RegisterProgramFolderLibraryComponent(monitor::kMonitorProgId, monitor::kMonitorClassId,
-                                                monitor::kMonitorServer, writeClassHive);
+                                                monitor::kMonitorServer);
   common::RegisterProgramFolderLibraryComponent(report::kReportProgId, report::kReportClassId,
-                                                report::kReportServer, writeClassHive);
+                                                report::kReportServer);
 #endif
-  RegisterShellComponents(writeClassHive);
-}
-
-void WriteShellClassRegistrations() {
-  const char* progIds[] = {graphics::kBitmapProgId, graphics::kMetafileProgId, graphics::kScreenCaptureProgId,
-#ifdef ZEPHRA_HAVE_MONITOR
-                           monitor::kMonitorProgId, report::kReportProgId,
-#endif
-                           kApplicationProgId};
-  for (const char* progId : progIds) {
-    if (const auto info = common::ComponentRegistry::Instance().Find(progId)) common::WriteClassRegistration(*info);
-  }
+  RegisterShellComponents();
 }
 
 int ProgramMain(int argc, char** argv) {
@@ -108,7 +96,7 @@ int ProgramMain(int argc, char** argv) {
   common::gui::InstallFontSubstitutions();
   common::SetPrompts(std::make_shared<common::gui::QtPrompts>());
   try {
-    RegisterShellProgramComponents(false);
+    RegisterShellProgramComponents();
   } catch (const common::AutomationError& e) {
     ShowError(e);
     return 1;
@@ -122,19 +110,6 @@ int ProgramMain(int argc, char** argv) {
       return 0;
     }
     return 1;
-  }
-  // Nothing of the start looks up the other class registrations: they are written once the menu
-  // is on the screen, and a store that refuses them is reported then.
-  if (Shell().mainMenu) {
-    Shell().mainMenu->AfterFirstPaint([] {
-      try {
-        WriteShellClassRegistrations();
-      } catch (const common::AutomationError& e) {
-        ShowError(e);
-      } catch (const std::exception& e) {
-        ShowError(e);
-      }
-    });
   }
   if (demoRun) demoRun->Begin();
   const int rc = app.exec();

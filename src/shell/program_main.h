@@ -7,10 +7,7 @@ namespace zephra::shell {
 // prompts, fonts, components) and runs the shell until it shuts down.
 int ProgramMain(int argc, char** argv);
 // Registers the components the shell creates by ProgID: the host stand-in where no other host
-// is registered, the picture components, the monitors of this build and the shell's own class.
-// Without writeClassHive only the host's class registration is written;
-// WriteShellClassRegistrations() writes the others.
-void RegisterShellProgramComponents(bool writeClassHive = true);
-void WriteShellClassRegistrations();
+// is registered, the picture components and the monitors of this build.
+void RegisterShellProgramComponents();
 
 }  // namespace zephra::shell

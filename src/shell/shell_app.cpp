@@ -232,13 +232,12 @@ const common::DispatchTable<Application>& Application::Table() {
   return table;
 }
 
-void RegisterShellComponents(bool writeClassHive) {
+void RegisterShellComponents() {
   common::ComponentInfo info;
   info.progId = kApplicationProgId;
   info.classId = kApplicationClassId;
   info.serverPath = common::JoinPath(common::ProgramDirectory(), "zephra-shell");
-  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<Application>(); },
-                                                 writeClassHive);
+  common::ComponentRegistry::Instance().Register(info, [] { return std::make_shared<Application>(); });
 }
 
 }  // namespace zephra::shell

@@ -58,8 +58,8 @@ void ShowError(const std::exception& error);
 // Whether a later start found another shell running (Main returned false for that reason).
 bool StartedAsSecondInstance();
 
-// Registers "ZEPShell.Application", with its class registration when writeClassHive.
-void RegisterShellComponents(bool writeClassHive = true);
+// Registers "ZEPShell.Application" with its class registration.
+void RegisterShellComponents();
 // Forgets the state of a shell that has shut down, so another can start in this process (tests).
 void ResetShell();
 

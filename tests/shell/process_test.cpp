@@ -7,7 +7,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
 #include "common/gui/single_instance.h"
 #include "common/settings_store.h"
@@ -86,7 +85,7 @@ std::string ClassValue(const std::string& path) {
   return key ? store.GetValue(*key, "").value_or("") : std::string();
 }
 
-TEST(ShellProcess, TheMenuIsPaintedWithoutTheMonitorsLibrariesAndTheClassRegistrationsFollow) {
+TEST(ShellProcess, TheMenuIsPaintedWithoutTheMonitorsLibrariesButWithTheirClassRegistrations) {
   TempHome home;
   std::unique_ptr<QProcess> shell(StartShell(home.Path()));
   ASSERT_TRUE(shell->waitForStarted(10000));
@@ -102,11 +101,10 @@ TEST(ShellProcess, TheMenuIsPaintedWithoutTheMonitorsLibrariesAndTheClassRegistr
     EXPECT_FALSE(mapped.contains(library)) << library;
   }
 
-  // The class registrations come once the menu is on the screen, naming the servers as before.
+  // Their class registrations are written all the same, naming the libraries as servers.
   const std::string folder = QFileInfo(QStringLiteral(ZEPHRA_SHELL_BIN)).absolutePath().toStdString();
   const std::string monitorServer = "CLSID\\{8C7E2A41-3B5D-4F1A-9E62-0D4C1B7A5E30}\\InprocServer32";
   const std::string shellServer = "CLSID\\{8C4F2A71-3D5E-4B90-9E17-6A2C0B5D9F31}\\LocalServer32";
-  for (int i = 0; i < 100 && ClassValue(shellServer).empty(); ++i) QThread::msleep(50);
   EXPECT_EQ(ClassValue(shellServer), folder + "/zephra-shell");
   EXPECT_EQ(ClassValue(monitorServer), folder + "/libzephra_monitor");
   EXPECT_EQ(ClassValue("ZEPReport.ReportMonitor\\CLSID"), "{4D2B9F17-6A3E-4C58-B1D0-7E9A3C5F2B84}");

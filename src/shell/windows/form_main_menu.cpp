@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "common/default_settings.h"
 #include "common/event_def.h"
@@ -610,15 +609,6 @@ void FormMainMenu::paintEvent(QPaintEvent* event) {
         std::fflush(stdout);
       });
     }
-    for (auto& work : std::exchange(afterFirstPaint_, {})) QTimer::singleShot(0, this, std::move(work));
-  }
-}
-
-void FormMainMenu::AfterFirstPaint(std::function<void()> work) {
-  if (painted_) {
-    QTimer::singleShot(0, this, std::move(work));
-  } else {
-    afterFirstPaint_.push_back(std::move(work));
   }
 }
 

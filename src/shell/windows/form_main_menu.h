@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/dispatch.h"
 #include "common/gui/screen_res.h"
@@ -55,8 +54,6 @@ class FormMainMenu : public QWidget {
   void ShowMainMenu();
   // Unloads the window: the one way it closes besides the close box, which is refused.
   void Unload();
-  // Runs WORK from the event loop once the window's first paint is over (at once when it is).
-  void AfterFirstPaint(std::function<void()> work);
 
   // Commands, as the buttons call them.
   void PressButton(int index);
@@ -143,7 +140,6 @@ class FormMainMenu : public QWidget {
   bool allowClose_ = false;
   bool hostLost_ = false;
   bool painted_ = false;
-  std::vector<std::function<void()>> afterFirstPaint_;
 
   // Host event connection.
   std::shared_ptr<common::Dispatch> hostEvents_;
