@@ -83,6 +83,22 @@ TEST(PictureRasterCache, APictureIsDrawnOncePerSizeAndAfreshWhenItChanges) {
     EXPECT_EQ(draws, before + 1);
   }
 
+  // A raster whose size only the drawing knows (a marker of a height); a failed drawing is not kept.
+  int made = 0;
+  auto marker = [&](bool fails) {
+    return PictureRaster(picture, "marker 12", [&] {
+      ++made;
+      QImage image(5, 12, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::red);
+      return fails ? QImage() : image;
+    });
+  };
+  EXPECT_TRUE(marker(true).isNull());
+  EXPECT_EQ(marker(false).size(), QSize(5, 12));
+  const QImage kept = marker(false);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(kept.pixelColor(4, 11), QColor(Qt::red));
+
   // A picture that is not there is drawn every time and nothing is stored for it.
   const size_t stored = CachedFiles().size();
   std::filesystem::remove(picture);

@@ -157,16 +157,21 @@ QPixmap ShellMarker(const QString& name, int heightPixels) {
   const QString cacheKey = QStringLiteral("zephra-marker:%1:%2").arg(heightPixels).arg(path);
   QPixmap cached;
   if (QPixmapCache::find(cacheKey, &cached)) return cached;
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return {};
-  const QSize natural = renderer.defaultSize();
-  const int w = std::max(1, natural.width() * heightPixels / std::max(1, natural.height()));
-  QPixmap pixmap(w, heightPixels);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&p);
-  p.end();
+  // And kept as a raster across starts, as the other pictures of the menu are.
+  const QImage image = PictureRaster(path.toStdString(), "marker " + std::to_string(heightPixels), [&]() -> QImage {
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) return {};
+    const QSize natural = renderer.defaultSize();
+    const int w = std::max(1, natural.width() * heightPixels / std::max(1, natural.height()));
+    QImage drawn(w, heightPixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p);
+    return drawn;
+  });
+  if (image.isNull()) return {};
+  const QPixmap pixmap = QPixmap::fromImage(image);
   QPixmapCache::insert(cacheKey, pixmap);
   return pixmap;
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kMagic = "ZEPHRA-RASTER 1\n";
 
 // Empty when the picture file cannot be looked at: then nothing is cached.
-std::string KeyOf(const std::string& file, const QRectF& dest, qreal dpr) {
+std::string KeyOf(const std::string& file, const std::string& what) {
   std::error_code ec;
   const std::filesystem::path path(file);
   const auto length = std::filesystem::file_size(path, ec);
@@ -30,10 +30,12 @@ std::string KeyOf(const std::string& file, const QRectF& dest, qreal dpr) {
   if (ec) return {};
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   if (ec) return {};
-  return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8")
-      .arg(QString::fromStdString(absolute))
-      .arg(static_cast<qulonglong>(length))
-      .arg(static_cast<qlonglong>(changed.time_since_epoch().count()))
+  return absolute + "|" + std::to_string(length) + "|" + std::to_string(changed.time_since_epoch().count()) + "|" +
+         what;
+}
+
+std::string RectangleText(const QRectF& dest, qreal dpr) {
+  return QStringLiteral("%1,%2,%3,%4|%5")
       .arg(dest.x(), 0, 'f', 3)
       .arg(dest.y(), 0, 'f', 3)
       .arg(dest.width(), 0, 'f', 3)
@@ -44,7 +46,7 @@ std::string KeyOf(const std::string& file, const QRectF& dest, qreal dpr) {
 
 // A raster file: the magic line, the key and a line "WIDTH HEIGHT", then the premultiplied
 // ARGB pixels row by row. Raw pixels are read back with one read, without an image decoder.
-QImage Load(const std::string& path, const std::string& key, QSize pixels) {
+QImage Load(const std::string& path, const std::string& key) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   std::string magic(kMagic.size(), '\0');
@@ -52,8 +54,10 @@ QImage Load(const std::string& path, const std::string& key, QSize pixels) {
   int width = 0, height = 0;
   if (!in.read(magic.data(), static_cast<std::streamsize>(magic.size())) || magic != kMagic) return {};
   if (!std::getline(in, storedKey) || storedKey != key) return {};
-  if (!(in >> width >> height) || in.get() != '\n' || QSize(width, height) != pixels) return {};
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (!(in >> width >> height) || in.get() != '\n' || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    return {};
+  }
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   const auto rowBytes = static_cast<std::streamsize>(width) * 4;
   for (int y = 0; y < height; ++y) {
@@ -63,7 +67,16 @@ QImage Load(const std::string& path, const std::string& key, QSize pixels) {
   return image;
 }
 
+std::string PathOf(const std::string& key) {
+  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha1).toHex();
+  return common::JoinPath(PictureCacheFolder(), hash.toStdString() + ".raster");
+}
+
 void Store(const QImage& image, const std::string& key, const std::string& path) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+    Store(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), key, path);
+    return;
+  }
   common::MakeDirectories(PictureCacheFolder());
   // Written beside and renamed into place, so a shell starting meanwhile never reads half a file.
   const std::string partial = path + "." + std::to_string(::getpid()) + ".part";
@@ -83,36 +96,48 @@ void Store(const QImage& image, const std::string& key, const std::string& path)
 
 std::string PictureCacheFolder() { return common::JoinPath(common::JoinPath(common::DataHome(), "Cache"), "Pictures"); }
 
-QImage PictureRaster(const std::string& file, const QRectF& dest, qreal dpr, const std::function<void(QPainter&)>& draw) {
-  const QRect target = dest.toAlignedRect();
-  if (target.isEmpty() || dpr <= 0) return {};
-  const QSize pixels = (QSizeF(target.size()) * dpr).toSize();
-  const std::string key = KeyOf(file, dest, dpr);
-  std::string path;
-  if (!key.empty()) {
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha1).toHex();
-    path = common::JoinPath(PictureCacheFolder(), hash.toStdString() + ".raster");
-    QImage cached = Load(path, key, pixels);
-    if (!cached.isNull()) {
-      cached.setDevicePixelRatio(dpr);
-      return cached;
-    }
-  }
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
-  {
-    QPainter p(&image);
-    p.translate(-target.topLeft());
-    draw(p);
-  }
+QImage PictureRaster(const std::string& file, const std::string& what, const std::function<QImage()>& draw) {
+  const std::string key = KeyOf(file, what);
+  const std::string path = key.empty() ? std::string() : PathOf(key);
   if (!path.empty()) {
+    QImage cached = Load(path, key);
+    if (!cached.isNull()) return cached;
+  }
+  QImage image = draw();
+  if (!path.empty() && !image.isNull()) {
     try {
       Store(image, key, path);
     } catch (const std::exception&) {
       // A cache folder that cannot be made only means drawing afresh next time.
     }
   }
+  return image;
+}
+
+QImage PictureRaster(const std::string& file, const QRectF& dest, qreal dpr, const std::function<void(QPainter&)>& draw) {
+  const QRect target = dest.toAlignedRect();
+  if (target.isEmpty() || dpr <= 0) return {};
+  const QSize pixels = (QSizeF(target.size()) * dpr).toSize();
+  QImage image = PictureRaster(file, RectangleText(dest, dpr), [&] {
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(dpr);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.translate(-target.topLeft());
+    draw(p);
+    return drawn;
+  });
+  if (image.size() != pixels) {
+    // Not the raster asked for (it cannot be, the key names the size): drawn here instead.
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    p.translate(-target.topLeft());
+    draw(p);
+    return image;
+  }
+  image.setDevicePixelRatio(dpr);
   return image;
 }
 

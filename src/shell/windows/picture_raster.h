@@ -22,4 +22,9 @@ std::string PictureCacheFolder();
 // stored. A cache that cannot be read or written only means drawing afresh.
 QImage PictureRaster(const std::string& file, const QRectF& dest, qreal dpr, const std::function<void(QPainter&)>& draw);
 
+// The same for a raster whose size only the drawing knows: the image DRAW returns for the picture
+// FILE, kept under the picture's identity and WHAT (which names everything else the image
+// depends on, such as its height); a null image is not kept.
+QImage PictureRaster(const std::string& file, const std::string& what, const std::function<QImage()>& draw);
+
 }  // namespace zephra::shell
