@@ -756,10 +756,12 @@ void FormMainMenu::StartPart(MenuItem& entry) {
       ShowButtons();
       return;
     }
-    if (shell.context) {
-      shell.context->Add(ev::kLiveMonitorProgId, ev::kLiveMonitorKey);
-      shell.context->PostMonitorMessage(ev::kLiveMonitorProgId, ev::MsgSetSlideShow, slideShow_);
-      shell.context->Add(ev::kReportMonitorProgId, ev::kReportMonitorKey);
+    // Held here: a monitor's start may run the event loop, and a shut-down meanwhile lets go of
+    // the shell's context.
+    if (const std::shared_ptr<CContextManager> context = shell.context) {
+      context->Add(ev::kLiveMonitorProgId, ev::kLiveMonitorKey);
+      context->PostMonitorMessage(ev::kLiveMonitorProgId, ev::MsgSetSlideShow, slideShow_);
+      context->Add(ev::kReportMonitorProgId, ev::kReportMonitorKey);
     }
     SetupMonitorButtons();
     if (shell.hideExecutionButtons) {
