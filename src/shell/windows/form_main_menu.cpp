@@ -305,7 +305,9 @@ bool FormMainMenu::Initialize() {
 void FormMainMenu::LoadWindow() {
   if (Shell().closing) return;
   common::gui::ApplyGuiFont(this);
-  QFont logoFont(QStringLiteral("Arial"));
+  // The suite's "Arial", asked for by the face it is drawn with (see InstalledFace).
+  const QString arial = common::gui::InstalledFace(QStringLiteral("Arial"));
+  QFont logoFont(arial);
   logoFont.setPointSize(18);
   logoFont.setBold(true);
   lblLogo_->setFont(logoFont);
@@ -317,11 +319,11 @@ void FormMainMenu::LoadWindow() {
                                                .arg(ZEPHRA_VERSION_MINOR, 2, 10, QLatin1Char('0'))
                                                .arg(ZEPHRA_VERSION_PATCH));
   metrics_.InitializeFromScreen();
-  QFont titleFont(QStringLiteral("Arial"));
+  QFont titleFont(arial);
   titleFont.setPointSize(metrics_.TitleFontSize());
   titleFont.setBold(true);
   lblTitle_->setFont(titleFont);
-  QFont runningFont(QStringLiteral("Arial"));
+  QFont runningFont(arial);
   runningFont.setPointSize(24);
   lblAgentStatus_->setFont(runningFont);
   lblAgentStatus_->setPalette(red);
