@@ -9,7 +9,9 @@
 // the file cache, and each benchmark reports the median of its starts. A started program is
 // killed once it has painted; the settings database is then closed cleanly on its behalf, so
 // every shell starts on the data home an operator's previous shell leaves behind, not on the
-// log of a crashed one that it would first have to replay.
+// log of a crashed one that it would first have to replay. That data home also holds the
+// rasters of the menu's pictures that the warm-up start drew (Cache/Pictures), as the previous
+// day's shell leaves them; a start after a picture changed draws that picture afresh.
 
 #include <benchmark/benchmark.h>
 

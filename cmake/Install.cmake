@@ -6,6 +6,13 @@ include(GNUInstallDirs)
 
 set(ZEPHRA_PROGRAMS zephra zephra-shell zephra-editor zephra-manager)
 install(TARGETS ${ZEPHRA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The component libraries the shell loads when it first creates a monitor: in the program folder,
+# where their class registrations point; the monitor's library finds the report's beside itself.
+foreach(library zephra_monitor_library zephra_report_library)
+  if(TARGET ${library})
+    install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 # The resource folder's name beside the programs is fixed: ../share/zephra from bin.
 install(DIRECTORY ${ZEPHRA_DATA_DIR}/lang ${ZEPHRA_DATA_DIR}/help ${ZEPHRA_DATA_DIR}/images

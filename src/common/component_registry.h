@@ -2,6 +2,12 @@
 // Components created by ProgID. Every program registers the components it serves at start-up;
 // registering also writes the class registration (ProgID, class identifier, server path) into
 // the settings store's class hive, so look-ups of class registrations work.
+//
+// A component may also be served by a component library: a shared library in the program folder
+// that is loaded the first time one of its ProgIDs is created. Its one exported entry point,
+// extern "C" void zephra_register_components(), registers the factories of every component it
+// serves. Until then the ProgID is registered (and its class registration written) with no
+// factory, so a program pays for the library only when it creates one of its objects.
 
 #include <functional>
 #include <map>
@@ -23,6 +29,14 @@ struct ComponentInfo {
 
 using ComponentFactory = std::function<std::shared_ptr<Dispatch>()>;
 
+// The entry point every component library exports.
+inline constexpr const char* kComponentLibraryEntryPoint = "zephra_register_components";
+using ComponentLibraryEntry = void (*)();
+
+// The file a component library's server path names: the path as registered, which leaves out the
+// platform's suffix, with ".so" added (a path that already ends in ".so" is taken as it is).
+std::string ComponentLibraryFile(std::string_view serverPath);
+
 class ComponentRegistry {
  public:
   static ComponentRegistry& Instance();
@@ -30,20 +44,28 @@ class ComponentRegistry {
   // Registers a factory under the ProgID (matched without regard to case). With
   // writeClassHive the class registration is written to the settings store as well.
   void Register(const ComponentInfo& info, ComponentFactory factory, bool writeClassHive = true);
+  // Registers a ProgID served by the component library info.serverPath, without loading it.
+  void RegisterLibraryComponent(const ComponentInfo& info, bool writeClassHive = true);
   void Unregister(std::string_view progId);
   bool IsRegistered(std::string_view progId) const;
   std::optional<ComponentInfo> Find(std::string_view progId) const;
 
   // A new object of the component; error 429 when no such component is registered or its
-  // factory fails.
-  std::shared_ptr<Dispatch> Create(std::string_view progId) const;
+  // factory fails. A component of a library not loaded yet loads it first (once per process);
+  // a library that is missing, cannot be loaded, lacks the entry point or does not serve the
+  // ProgID gives error 429 with the reason in the description.
+  std::shared_ptr<Dispatch> Create(std::string_view progId);
 
  private:
   struct Entry {
     ComponentInfo info;
     ComponentFactory factory;
+    bool fromLibrary = false;  // no factory yet: the library info.serverPath serves it
   };
+  void LoadLibraryOf(const ComponentInfo& info);
+
   std::map<std::string, Entry> entries_;  // by upper-cased ProgID
+  std::map<std::string, void*> libraries_;  // loaded component libraries by file; never unloaded
 };
 
 // Writes ProgID\CLSID, CLSID\{id}\ProgID and CLSID\{id}\LocalServer32 (or InprocServer32) into
@@ -54,6 +76,11 @@ void WriteClassRegistration(const ComponentInfo& info);
 // else a program.
 void RegisterProgramFolderComponent(std::string progId, std::string classId, std::string_view server, bool inProcess,
                                     ComponentFactory factory, bool writeClassHive = true);
+
+// Registers a component served by the component library SERVER in the program folder (named
+// without the platform's suffix), loaded when the ProgID is first created.
+void RegisterProgramFolderLibraryComponent(std::string progId, std::string classId, std::string_view server,
+                                           bool writeClassHive = true);
 
 // Shorthand for ComponentRegistry::Instance().Create(progId).
 std::shared_ptr<Dispatch> CreateObject(std::string_view progId);

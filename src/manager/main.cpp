@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/gui/gui_font.h"
+#include "common/gui/print_target.h"
 #include "common/gui/qt_prompts.h"
 #include "common/program.h"
 #include "common/prompts.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   common::SetLanguage(common::UserDefaultLanguage());
   common::gui::InstallFontSubstitutions();
   common::SetPrompts(std::make_shared<common::gui::QtPrompts>());
+  common::gui::InstallPrinterDialog();
   try {
     manager::RegisterManagerProgramComponents();
   } catch (const std::exception& e) {

@@ -387,7 +387,7 @@ bool Monitor::SetQuarvexActive() {
 
 void RegisterMonitorComponent(bool writeClassHive) {
   common::RegisterProgramFolderComponent(
-      kMonitorProgId, kMonitorClassId, "libzephra_monitor", true, [] { return std::make_shared<Monitor>(); },
+      kMonitorProgId, kMonitorClassId, kMonitorServer, true, [] { return std::make_shared<Monitor>(); },
       writeClassHive);
 }
 

@@ -11,12 +11,11 @@
 
 #include "common/dispatch.h"
 #include "common/event_def.h"
+#include "monitor/component_ids.h"
 #include "monitor/common_monitor.h"
 
 namespace zephra::monitor {
 
-inline constexpr const char* kMonitorProgId = "ZEPMonitor.Monitor";
-inline constexpr const char* kMonitorClassId = "{8C7E2A41-3B5D-4F1A-9E62-0D4C1B7A5E30}";
 inline constexpr const char* kLayoutKey = "USER_ZEP\\Layout\\ZEPMonitor";
 
 // Dispatch numbers of the component interface, in its order.

@@ -188,7 +188,7 @@ void ReportMonitor::OnObjectExecuted2(Dispatch& command) {
 
 void RegisterReportComponent(bool writeClassHive) {
   common::RegisterProgramFolderComponent(
-      kReportProgId, kReportClassId, "libzephra_report", true, [] { return std::make_shared<ReportMonitor>(); },
+      kReportProgId, kReportClassId, kReportServer, true, [] { return std::make_shared<ReportMonitor>(); },
       writeClassHive);
 }
 

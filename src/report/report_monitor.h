@@ -10,13 +10,12 @@
 
 #include "common/dispatch.h"
 #include "common/event_def.h"
+#include "report/component_ids.h"
 #include "report/windows/frm_main.h"
 
 namespace zephra::report {
 
 
-inline constexpr const char* kReportProgId = "ZEPReport.ReportMonitor";
-inline constexpr const char* kReportClassId = "{4D2B9F17-6A3E-4C58-B1D0-7E9A3C5F2B84}";
 inline constexpr const char* kReportLayoutKey = "USER_ZEP\\Layout\\ZEPReport";
 
 namespace member {

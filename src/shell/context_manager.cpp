@@ -85,7 +85,8 @@ std::shared_ptr<common::Dispatch> CContextManager::Add(const std::string& progId
   std::shared_ptr<common::Dispatch> monitor;
   try {
     monitor = common::CreateObject(progId);
-  } catch (const common::AutomationError&) {
+  } catch (const common::AutomationError& e) {
+    if (shell_.creationFailed) shell_.creationFailed(e);
     return nullptr;
   }
   if (!monitor) return nullptr;

@@ -23,6 +23,9 @@ struct ContextShell {
   std::function<void(const common::Variant&)> setActivePartProgram;
   std::function<void()> showMainMenu;
   std::function<void()> agentAbort;
+  // A monitor that could not be created at all (error 429: no such component, or its library
+  // missing or broken), so the operator learns why a run goes without it.
+  std::function<void(const common::AutomationError&)> creationFailed;
 };
 
 class CContextManager : public common::DispatchObject<CContextManager> {

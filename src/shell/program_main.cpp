@@ -24,10 +24,8 @@
 #include "shell/shell_app.h"
 #include "shell/windows/form_main_menu.h"
 #ifdef ZEPHRA_HAVE_MONITOR
-#include "monitor/monitor.h"
-#endif
-#ifdef ZEPHRA_HAVE_REPORT
-#include "report/report_monitor.h"
+#include "monitor/component_ids.h"
+#include "report/component_ids.h"
 #endif
 
 namespace zephra::shell {
@@ -50,10 +48,12 @@ void RegisterShellProgramComponents() {
   if (!common::ComponentRegistry::Instance().IsRegistered(common::host::kProgId)) hostsim::RegisterHost();
   graphics::RegisterGraphicsComponents();
 #ifdef ZEPHRA_HAVE_MONITOR
-  monitor::RegisterMonitorComponent();
-#endif
-#ifdef ZEPHRA_HAVE_REPORT
-  report::RegisterReportComponent();
+  // Registered with their class registrations, but loaded from their libraries only when the
+  // first run creates them.
+  common::RegisterProgramFolderLibraryComponent(monitor::kMonitorProgId, monitor::kMonitorClassId,
+                                                monitor::kMonitorServer);
+  common::RegisterProgramFolderLibraryComponent(report::kReportProgId, report::kReportClassId,
+                                                report::kReportServer);
 #endif
   RegisterShellComponents();
 }

@@ -131,6 +131,9 @@ bool StartShell() {
     hooks.agentAbort = [window] {
       if (window) window->AgentAbort();
     };
+    // Said once the run's start is over: a message box waiting inside it would let the event
+    // loop end the run under the start's feet.
+    hooks.creationFailed = [](const common::AutomationError& e) { QTimer::singleShot(0, [e] { ShowError(e); }); };
     shell.context = std::make_shared<CContextManager>(std::move(hooks));
     shell.state = eSTATE::Running;
     return true;

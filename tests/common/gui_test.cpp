@@ -12,6 +12,7 @@
 
 #include "common/gui/color.h"
 #include "common/gui/form_message_box.h"
+#include "common/gui/gui_font.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qt_prompts.h"
 #include "common/gui/screen_res.h"
@@ -146,6 +147,23 @@ TEST(Colors, SystemColoursHaveFixedValues) {
   EXPECT_EQ(ToQColor(0x000000FF), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(65280), QColor(0, 255, 0));
   EXPECT_EQ(FromQColor(QColor(0, 255, 255)), 16776960u);
+}
+
+TEST(Fonts, TheSuitesFontNamesAreAskedForByTheFacesTheyAreDrawnWith) {
+  using zephra::common::gui::InstalledFace;
+  zephra::common::gui::InstallFontSubstitutions();
+  QFont::insertSubstitutions("Zephra Test Face", {"No Such Face", "DejaVu Sans"});
+  const struct {
+    const char* name;
+    const char* face;
+  } cases[] = {
+      {"Arial", "Liberation Sans"},              // not installed: its substitution
+      {"DejaVu Sans", "DejaVu Sans"},            // installed: itself
+      {"Zephra Test Face", "DejaVu Sans"},       // the first substitution that is installed
+      {"No Such Face Either", "No Such Face Either"},  // nothing to go by: left to the font matching
+  };
+  for (const auto& c : cases) EXPECT_EQ(InstalledFace(c.name).toStdString(), c.face) << c.name;
+  QFont::removeSubstitutions("Zephra Test Face");
 }
 
 TEST(QtPrompts, FilterListsBecomeQtFilters) {

@@ -31,6 +31,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "./$(basename "${debs[0]}")" >/dev/null
 
 for f in /usr/bin/zephra /usr/bin/zephra-shell /usr/bin/zephra-editor /usr/bin/zephra-manager \
+         /usr/bin/libzephra_monitor.so /usr/bin/libzephra_report.so \
          /usr/share/zephra/lang/ENU30000.txt /usr/share/applications/zephra-editor.desktop \
          /usr/share/mime/packages/zephra.xml /usr/share/man/man1/zephra.1.gz /usr/share/man/man1/zephra-shell.1.gz \
          /usr/share/metainfo/org.zephra.Console.metainfo.xml; do

@@ -21,6 +21,7 @@ class ContextManagerTest : public ::testing::Test {
     hooks.setActivePartProgram = [](const Variant&) {};
     hooks.showMainMenu = [this] { ++menuShown_; };
     hooks.agentAbort = [this] { ++aborts_; };
+    hooks.creationFailed = [this](const common::AutomationError& e) { notCreated_.push_back(e.Description()); };
     cm_ = std::make_shared<CContextManager>(hooks);
   }
   void TearDown() override { cm_->Terminate(); }
@@ -31,6 +32,7 @@ class ContextManagerTest : public ::testing::Test {
   std::shared_ptr<CContextManager> cm_;
   int menuShown_ = 0;
   int aborts_ = 0;
+  std::vector<std::string> notCreated_;
 };
 
 TEST_F(ContextManagerTest, AddTwiceWithOneProgIdKeepsOneMonitorAndEndsTheFirst) {
@@ -52,6 +54,8 @@ TEST_F(ContextManagerTest, AMonitorThatFailsToStartIsNotKept) {
   EXPECT_EQ(cm_->Add(ev::kLiveMonitorProgId, ev::kLiveMonitorKey), nullptr);
   EXPECT_EQ(cm_->Add("No.SuchMonitor", "ShowMonitor3"), nullptr);
   EXPECT_EQ(cm_->Count(), 0);
+  // Only the one that could not be created is reported; refusing to start is the monitor's own.
+  EXPECT_EQ(notCreated_, std::vector<std::string>{"Cannot create component: No.SuchMonitor"});
   EXPECT_EQ(cm_->Item(1), nullptr);  // empty: none rather than an error
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "common/gui/single_instance.h"
+#include "common/settings_store.h"
 #include "support/temp_home.h"
 
 namespace zephra::testing {
@@ -17,6 +20,7 @@ QProcess* StartShell(const std::string& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ZEPHRA_HOME", QString::fromStdString(home));
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ZEPHRA_REPORT_FIRST_PAINT", "1");
   p->setProcessEnvironment(env);
   p->start(QStringLiteral(ZEPHRA_SHELL_BIN), {});
   return p;
@@ -65,6 +69,47 @@ TEST(ShellProcess, ASecondStartEndsAndLeavesTheFirstRunning) {
       p->waitForFinished(5000);
     }
   }
+}
+
+void End(QProcess& p) {
+  p.terminate();
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+}
+
+std::string ClassValue(const std::string& path) {
+  common::SettingsStore& store = common::SettingsStore::Current();
+  const auto key = store.FindKey(common::SettingsStore::HiveRoot(common::Hive::ClassesRoot), path);
+  return key ? store.GetValue(*key, "").value_or("") : std::string();
+}
+
+TEST(ShellProcess, TheMenuIsPaintedWithoutTheMonitorsLibrariesButWithTheirClassRegistrations) {
+  TempHome home;
+  std::unique_ptr<QProcess> shell(StartShell(home.Path()));
+  ASSERT_TRUE(shell->waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains("painted") && shell->waitForReadyRead(20000)) out += shell->readAllStandardOutput();
+  ASSERT_TRUE(out.contains("painted")) << shell->readAllStandardError().toStdString();
+
+  // The monitors, print support and the result store's client are loaded by the first run only.
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(shell->processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libzephra_monitor.so", "libzephra_report.so", "libQt6PrintSupport", "libpq.so"}) {
+    EXPECT_FALSE(mapped.contains(library)) << library;
+  }
+
+  // Their class registrations are written all the same, naming the libraries as servers.
+  const std::string folder = QFileInfo(QStringLiteral(ZEPHRA_SHELL_BIN)).absolutePath().toStdString();
+  const std::string monitorServer = "CLSID\\{8C7E2A41-3B5D-4F1A-9E62-0D4C1B7A5E30}\\InprocServer32";
+  const std::string shellServer = "CLSID\\{8C4F2A71-3D5E-4B90-9E17-6A2C0B5D9F31}\\LocalServer32";
+  EXPECT_EQ(ClassValue(shellServer), folder + "/zephra-shell");
+  EXPECT_EQ(ClassValue(monitorServer), folder + "/libzephra_monitor");
+  EXPECT_EQ(ClassValue("ZEPReport.ReportMonitor\\CLSID"), "{4D2B9F17-6A3E-4C58-B1D0-7E9A3C5F2B84}");
+  EXPECT_EQ(ClassValue("VRDGraphics.Metafile\\CLSID"), "{27A406EB-6FB1-11D0-B80D-0020AFE698D0}");
+  End(*shell);
 }
 
 }  // namespace

@@ -40,4 +40,22 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions("Microsoft Sans Serif", {"Liberation Sans", "DejaVu Sans"});
 }
 
+QString InstalledFace(const QString& family) {
+  // The installed families as listed, not hasFamily(), which asks fontconfig to resolve the name
+  // as an alias: that match is what this spares.
+  const QStringList installed = QFontDatabase::families();
+  auto spelled = [&](const QString& name) -> QString {
+    for (const QString& face : installed) {
+      if (face.compare(name, Qt::CaseInsensitive) == 0) return face;
+    }
+    return {};
+  };
+  if (const QString face = spelled(family); !face.isEmpty()) return face;
+  // The substitution table keeps its names in lower case; the face is named as installed.
+  for (const QString& substitute : QFont::substitutes(family)) {
+    if (const QString face = spelled(substitute); !face.isEmpty()) return face;
+  }
+  return family;
+}
+
 }  // namespace zephra::common::gui

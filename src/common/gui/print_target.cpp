@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/automation_error.h"
+#include "common/gui/qt_prompts.h"
 #include "common/default_settings.h"
 #include "common/paths.h"
 #include "common/reg_entry.h"
@@ -164,5 +166,25 @@ PrintTarget OpenPrintTarget(const PrinterSettings& settings, const std::string& 
   }
   return target;
 }
+
+namespace {
+
+std::optional<PrinterChoice> ChoosePrinterInDialog(QWidget* parent, const PrinterChoice& initial) {
+  QPrinter printer;
+  if (!initial.device.empty()) printer.setPrinterName(QString::fromStdString(initial.device));
+  printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setCopyCount(initial.copies);
+  QPrintDialog dialog(&printer, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  PrinterChoice out = initial;
+  out.device = printer.printerName().toStdString();
+  out.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  out.copies = printer.copyCount();
+  return out;
+}
+
+}  // namespace
+
+void InstallPrinterDialog() { QtPrompts::SetPrinterDialog(&ChoosePrinterInDialog); }
 
 }  // namespace zephra::common::gui

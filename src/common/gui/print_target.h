@@ -49,4 +49,7 @@ PrintTarget OpenPrintTarget(const PrinterSettings& settings, const std::string& 
 // -2, -3, ... added when that exists.
 std::string UniqueTimestampedPath(const std::string& folder, const std::string& base, const std::string& ext);
 
+// Makes the standard printer dialog the one QtPrompts::ChoosePrinter shows.
+void InstallPrinterDialog();
+
 }  // namespace zephra::common::gui

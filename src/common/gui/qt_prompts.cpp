@@ -5,9 +5,6 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 #include "common/gui/color.h"
@@ -135,18 +132,15 @@ std::optional<FontChoice> QtPrompts::ChooseFont(const FontChoice& initial) {
   return out;
 }
 
+namespace {
+QtPrompts::PrinterDialog printerDialog = nullptr;
+}  // namespace
+
+void QtPrompts::SetPrinterDialog(PrinterDialog dialog) { printerDialog = dialog; }
+
 std::optional<PrinterChoice> QtPrompts::ChoosePrinter(const PrinterChoice& initial) {
-  QPrinter printer;
-  if (!initial.device.empty()) printer.setPrinterName(QString::fromStdString(initial.device));
-  printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setCopyCount(initial.copies);
-  QPrintDialog dialog(&printer, parent_);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  PrinterChoice out = initial;
-  out.device = printer.printerName().toStdString();
-  out.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-  out.copies = printer.copyCount();
-  return out;
+  if (!printerDialog) return std::nullopt;
+  return printerDialog(parent_, initial);
 }
 
 }  // namespace zephra::common::gui

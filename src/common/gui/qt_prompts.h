@@ -24,7 +24,14 @@ class QtPrompts : public Prompts {
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
   std::optional<uint32_t> ChooseColor(uint32_t initial) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+  // The installed printer dialog's choice; without one, cancelled as the console prompts are.
   std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& initial) override;
+
+  // The printer dialog comes with the print support (print_target.h), which only the programs
+  // and component libraries that print link; a program whose user chooses printers installs it
+  // with InstallPrinterDialog().
+  using PrinterDialog = std::optional<PrinterChoice> (*)(QWidget* parent, const PrinterChoice& initial);
+  static void SetPrinterDialog(PrinterDialog dialog);
 
  private:
   QWidget* parent_;

@@ -11,6 +11,7 @@
 
 #include "common/component_registry.h"
 #include "common/gui/gui_font.h"
+#include "common/gui/print_target.h"
 #include "common/gui/qt_prompts.h"
 #include "common/gui/single_instance.h"
 #include "common/host_interface.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   instance.Listen();
 
   common::SetPrompts(std::make_shared<common::gui::QtPrompts>());
+  common::gui::InstallPrinterDialog();
   graphics::RegisterGraphicsComponents();
   hostsim::RegisterHost();
   editor::RegisterEditorComponents();

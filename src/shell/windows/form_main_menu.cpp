@@ -36,6 +36,7 @@
 #include "shell/shell_messages.h"
 #include "shell/windows/form_keypad.h"
 #include "shell/windows/form_start_part.h"
+#include "shell/windows/picture_raster.h"
 
 #ifndef ZEPHRA_VERSION_MAJOR
 #define ZEPHRA_VERSION_MAJOR 0
@@ -109,6 +110,9 @@ std::string MenuTitle(const MenuNode& menu) {
 
 struct SvgPicture::Impl {
   QSvgRenderer renderer;
+  // The picture drawn at the rectangle and pixel ratio of the last paint.
+  QImage raster;
+  QRectF rasterDest;
 };
 
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
@@ -124,6 +128,7 @@ QString ShellImagePath(const QString& name) {
 void SvgPicture::SetPicture(const QString& name) {
   name_ = name;
   d_->renderer.load(ShellImagePath(name));
+  d_->raster = QImage();
   update();
 }
 
@@ -131,10 +136,19 @@ QSize SvgPicture::NaturalSize() const { return d_->renderer.isValid() ? d_->rend
 
 void SvgPicture::paintEvent(QPaintEvent*) {
   if (!d_->renderer.isValid()) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const QSizeF fit = QSizeF(d_->renderer.defaultSize()).scaled(size(), Qt::KeepAspectRatio);
-  d_->renderer.render(&p, QRectF(QPointF((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit));
+  const QRectF dest(QPointF((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
+  const qreal dpr = devicePixelRatioF();
+  // Drawn once per size and kept as a raster, here and across starts.
+  if (d_->raster.isNull() || d_->rasterDest != dest || d_->raster.devicePixelRatio() != dpr) {
+    d_->raster = PictureRaster(ShellImagePath(name_).toStdString(), dest, dpr, [this, dest](QPainter& q) {
+      q.setRenderHint(QPainter::Antialiasing);
+      d_->renderer.render(&q, dest);
+    });
+    d_->rasterDest = dest;
+  }
+  QPainter p(this);
+  p.drawImage(dest.toAlignedRect().topLeft(), d_->raster);
 }
 
 QPixmap ShellMarker(const QString& name, int heightPixels) {
@@ -143,16 +157,21 @@ QPixmap ShellMarker(const QString& name, int heightPixels) {
   const QString cacheKey = QStringLiteral("zephra-marker:%1:%2").arg(heightPixels).arg(path);
   QPixmap cached;
   if (QPixmapCache::find(cacheKey, &cached)) return cached;
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return {};
-  const QSize natural = renderer.defaultSize();
-  const int w = std::max(1, natural.width() * heightPixels / std::max(1, natural.height()));
-  QPixmap pixmap(w, heightPixels);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&p);
-  p.end();
+  // And kept as a raster across starts, as the other pictures of the menu are.
+  const QImage image = PictureRaster(path.toStdString(), "marker " + std::to_string(heightPixels), [&]() -> QImage {
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) return {};
+    const QSize natural = renderer.defaultSize();
+    const int w = std::max(1, natural.width() * heightPixels / std::max(1, natural.height()));
+    QImage drawn(w, heightPixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p);
+    return drawn;
+  });
+  if (image.isNull()) return {};
+  const QPixmap pixmap = QPixmap::fromImage(image);
   QPixmapCache::insert(cacheKey, pixmap);
   return pixmap;
 }
@@ -286,7 +305,9 @@ bool FormMainMenu::Initialize() {
 void FormMainMenu::LoadWindow() {
   if (Shell().closing) return;
   common::gui::ApplyGuiFont(this);
-  QFont logoFont(QStringLiteral("Arial"));
+  // The suite's "Arial", asked for by the face it is drawn with (see InstalledFace).
+  const QString arial = common::gui::InstalledFace(QStringLiteral("Arial"));
+  QFont logoFont(arial);
   logoFont.setPointSize(18);
   logoFont.setBold(true);
   lblLogo_->setFont(logoFont);
@@ -298,11 +319,11 @@ void FormMainMenu::LoadWindow() {
                                                .arg(ZEPHRA_VERSION_MINOR, 2, 10, QLatin1Char('0'))
                                                .arg(ZEPHRA_VERSION_PATCH));
   metrics_.InitializeFromScreen();
-  QFont titleFont(QStringLiteral("Arial"));
+  QFont titleFont(arial);
   titleFont.setPointSize(metrics_.TitleFontSize());
   titleFont.setBold(true);
   lblTitle_->setFont(titleFont);
-  QFont runningFont(QStringLiteral("Arial"));
+  QFont runningFont(arial);
   runningFont.setPointSize(24);
   lblAgentStatus_->setFont(runningFont);
   lblAgentStatus_->setPalette(red);
@@ -737,10 +758,12 @@ void FormMainMenu::StartPart(MenuItem& entry) {
       ShowButtons();
       return;
     }
-    if (shell.context) {
-      shell.context->Add(ev::kLiveMonitorProgId, ev::kLiveMonitorKey);
-      shell.context->PostMonitorMessage(ev::kLiveMonitorProgId, ev::MsgSetSlideShow, slideShow_);
-      shell.context->Add(ev::kReportMonitorProgId, ev::kReportMonitorKey);
+    // Held here: a monitor's start may run the event loop, and a shut-down meanwhile lets go of
+    // the shell's context.
+    if (const std::shared_ptr<CContextManager> context = shell.context) {
+      context->Add(ev::kLiveMonitorProgId, ev::kLiveMonitorKey);
+      context->PostMonitorMessage(ev::kLiveMonitorProgId, ev::MsgSetSlideShow, slideShow_);
+      context->Add(ev::kReportMonitorProgId, ev::kReportMonitorKey);
     }
     SetupMonitorButtons();
     if (shell.hideExecutionButtons) {

@@ -13,6 +13,7 @@
 #include "graphics/metafile.h"
 #include "shell/menu/menu.h"
 #include "shell/shell_messages.h"
+#include "shell/windows/picture_raster.h"
 
 namespace zephra::shell {
 
@@ -131,7 +132,21 @@ void MenuButton::Paint(QPainter& p) const {
       dest = QRectF(pictureRect.left() + (side - fit.width()) / 2, pictureRect.top() + (side - fit.height()) / 2,
                     fit.width(), fit.height());
     }
-    metafile_->Picture().Play(p, dest);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (p.transform().type() <= QTransform::TxTranslate) {
+      // Played once per size and kept as a raster, here and across starts.
+      if (raster_.isNull() || rasterDest_ != dest || raster_.devicePixelRatio() != dpr) {
+        raster_ = PictureRaster(pictureFile_, dest, dpr, [this, dest](QPainter& q) {
+          q.setRenderHint(QPainter::Antialiasing);
+          q.setRenderHint(QPainter::SmoothPixmapTransform);
+          metafile_->Picture().Play(q, dest);
+        });
+        rasterDest_ = dest;
+      }
+      p.drawImage(dest.toAlignedRect().topLeft(), raster_);
+    } else {
+      metafile_->Picture().Play(p, dest);
+    }
     p.setRenderHint(QPainter::Antialiasing, false);
   }
   const int textLeft = r.left() + pictureWidth + 16;

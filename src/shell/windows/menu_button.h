@@ -3,6 +3,7 @@
 // metafile), and the button rectangle inside its cell. The collection holds the buttons of the
 // menu on show, in entry order.
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,9 @@ class MenuButton {
   std::string pictureFile_;
   std::shared_ptr<graphics::Bitmap> bitmap_;
   std::shared_ptr<graphics::Metafile> metafile_;
+  // The metafile drawn at the rectangle and pixel ratio of the last paint.
+  mutable QImage raster_;
+  mutable QRectF rasterDest_;
   QRect rect_;
   bool enabled_ = true;
 };
