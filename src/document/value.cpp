@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 
 #include "binary_stream.h"
 #include "common/automation_error.h"
@@ -506,10 +507,11 @@ void Value::CalculateAverage() {
 void Value::PrefetchForSample(int step) const {
   const char* const self = reinterpret_cast<const char*>(this);
   if (step == 0) {
-    // The fields pairing reads lie in the value's first 128 bytes.
+    // The axis, the run lists and the fields after them up to the link to the index.
+    static_assert(std::is_standard_layout_v<IndexLink>);
     __builtin_prefetch(self);
-    __builtin_prefetch(self + 64);
-    __builtin_prefetch(self + 127);
+    __builtin_prefetch(reinterpret_cast<const char*>(&runs_));
+    __builtin_prefetch(reinterpret_cast<const char*>(&link_));
   } else if (!runs_) {
     return;
   } else if (step == 1) {

@@ -275,9 +275,14 @@ class Value {
   void TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
 
   // Reading a show makes and later destroys a node per value, so the fields are laid out for
-  // that: what destruction looks at (the strings, the variant, the parts) sits together, and
-  // the fields that pairing a run with an average reads on both sides come first.
+  // that: what destruction looks at (the strings, the variant, the parts) comes first,
+  // together, and then the fields that pairing a run with an average reads on both sides.
   std::string axisLetter_;
+  std::string valueType_ = "DA";
+  std::string uniqueId_;
+  common::Variant currentValue_;
+  Part<Runs> runs_;
+  Part<Reported> reported_;
   int16_t column_ = kColumnDeviation;
   int16_t format_ = 3;
   int32_t tolerance_ = 0;
@@ -297,11 +302,6 @@ class Value {
   double roundMemoOut_ = 0;
   double summ_ = 0;
   IndexLink link_;
-  Part<Runs> runs_;
-  Part<Reported> reported_;
-  common::Variant currentValue_;
-  std::string valueType_ = "DA";
-  std::string uniqueId_;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
   double fraction_ = 0.8;
