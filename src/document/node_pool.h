@@ -87,7 +87,8 @@ class PoolAllocator {
 
 // The allocator of the lists inside nodes (an icon's values): from the pool that was current
 // when the list was made, whose memory goes with the pool, or from the heap when none was. A
-// read show then makes no heap block per icon either.
+// read show then makes no heap block per icon either. A list that grows later takes its new
+// memory from the same pool (the old goes with the pool), on the thread that edits the show.
 template <class T>
 class NodeListAllocator {
  public:

@@ -345,7 +345,9 @@ void SlideShow::CollectSampleSetWhileReading(BinaryStream& s, const std::string&
       for (int32_t first = 0; first < values; first += kBatch) {
         // Each value is made anew, so it starts from the defaults as a loaded one does.
         own.clear();
-        for (int32_t k = first; k < values && k < first + kBatch; ++k) own.emplace_back(*profile_).LoadFromBinary(s, version, false);
+        for (int32_t k = first; k < values && k < first + kBatch; ++k) {
+          own.emplace_back(*profile_).LoadFromBinary(s, version, false);
+        }
         if (!pairs) continue;
         // Rounding a value touches only the value: all of them are rounded before the first is
         // paired, as the pairing of each would have rounded it first.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
-#include <type_traits>
 
 #include "binary_stream.h"
 #include "common/automation_error.h"
@@ -424,7 +423,9 @@ void Value::CollectSampleSets(const ValueCollection& avgValues, const std::share
                               bool logNewToShow) const {
   if (tolerance_ == tolerance::Empty) return;
   for (const auto& avg : avgValues) {
-    if (avg->column_ == column_ && SameShortText(avg->axisLetter_, axisLetter_)) TakeSample(*avg, logFilename, logNewToShow);
+    if (avg->column_ == column_ && SameShortText(avg->axisLetter_, axisLetter_)) {
+      TakeSample(*avg, logFilename, logNewToShow);
+    }
   }
 }
 
@@ -508,7 +509,6 @@ void Value::PrefetchForSample(int step) const {
   const char* const self = reinterpret_cast<const char*>(this);
   if (step == 0) {
     // The axis, the run lists and the fields after them up to the link to the index.
-    static_assert(std::is_standard_layout_v<IndexLink>);
     __builtin_prefetch(self);
     __builtin_prefetch(reinterpret_cast<const char*>(&runs_));
     __builtin_prefetch(reinterpret_cast<const char*>(&link_));
