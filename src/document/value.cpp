@@ -508,10 +508,9 @@ void Value::CalculateAverage() {
 void Value::PrefetchForSample(int step) const {
   const char* const self = reinterpret_cast<const char*>(this);
   if (step == 0) {
-    // The axis, the run lists and the fields after them up to the link to the index.
+    // The fields from the axis to the link to the index.
     __builtin_prefetch(self);
-    __builtin_prefetch(reinterpret_cast<const char*>(&runs_));
-    __builtin_prefetch(reinterpret_cast<const char*>(&link_));
+    __builtin_prefetch(reinterpret_cast<const char*>(&link_ + 1) - 1);
   } else if (!runs_) {
     return;
   } else if (step == 1) {

@@ -274,13 +274,12 @@ class Value {
   // CollectSampleSet once column, axis and result are known to fit.
   void TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
 
-  // Reading a show makes and later destroys a node per value, so the fields are laid out for
-  // that: what destruction looks at (the strings, the variant, the parts) comes first,
-  // together, and then the fields that pairing a run with an average reads on both sides.
+  // Reading a show makes and later destroys a node per value, and an average visits every value
+  // of its show for every run, so the fields are laid out for both: what pairing a run with an
+  // average reads and writes on the average's side first (axis, run lists, column, counts, sum,
+  // the link to the index), what destruction looks at (the strings, the variant, the parts) in
+  // the same and the following lines.
   std::string axisLetter_;
-  std::string valueType_ = "DA";
-  std::string uniqueId_;
-  common::Variant currentValue_;
   Part<Runs> runs_;
   Part<Reported> reported_;
   int16_t column_ = kColumnDeviation;
@@ -294,14 +293,17 @@ class Value {
   // text of roundMemoOut_ itself.
   bool roundMemoShown_ = false;
   bool isLimit_ = false;
+  double summ_ = 0;
+  IndexLink link_;
+  std::string valueType_ = "DA";
+  std::string uniqueId_;
+  common::Variant currentValue_;
   int16_t roundMemoFormat_ = 0;
   bool isAverage_ = false;
   int16_t binaryVersion_ = 0;
   int32_t symbol_ = 1;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
-  double summ_ = 0;
-  IndexLink link_;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
   double fraction_ = 0.8;
