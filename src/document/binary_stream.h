@@ -67,6 +67,17 @@ class BinaryStream {
 
   // Reading a show calls these for every field of every value: the plain items are inline.
   void GetString(std::string& value);
+  // Passes over the next string when it is text (plain ASCII) and true; otherwise false, and
+  // nothing is read.
+  bool SkipStringIf(std::string_view text) {
+    if (!reading_ || data_.size() - pos_ < 2 + text.size()) return false;
+    const char* const p = data_.data() + pos_;
+    if (IntegerAt(p) != static_cast<int16_t>(text.size()) || std::memcmp(p + 2, text.data(), text.size()) != 0) {
+      return false;
+    }
+    pos_ += 2 + text.size();
+    return true;
+  }
   // Passes over a string, with GetString's checks.
   void SkipString() {
     int16_t n = 0;

@@ -100,6 +100,15 @@ const std::string& Value::LogItem(int32_t index) const {
   return *runs_->items[static_cast<size_t>(index - 1)].log;
 }
 
+const std::string& Value::ValueType() const {
+  static const std::string kDefault = kDefaultType;
+  return reported_ ? reported_->valueType : kDefault;
+}
+
+void Value::SetValueType(std::string v) {
+  if (reported_ || v != kDefaultType) reported_.Make().valueType = std::move(v);
+}
+
 const std::string& Value::Feat1() const {
   static const std::string kNone;
   return reported_ ? reported_->feat1 : kNone;
@@ -350,7 +359,7 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
 }
 
 void Value::Copy(Value& t) const {
-  t.SetValueType(valueType_);
+  t.SetValueType(ValueType());
   t.SetColumn(column_);
   t.SetGeometricSymbol(symbol_);
   t.SetPercentage(Percentage());
@@ -582,7 +591,7 @@ void Value::LoadFromFile(BlockParser& parser) {
     if (token == BlockParser::TokenStartBlock) RaiseBlockMismatch(parser, p, src, "none");
     const std::string_view key = parser.Key();
     if (key == "TYPE") {
-      valueType_ = parser.ValueView();
+      SetValueType(std::string(parser.ValueView()));
     } else if (key == "UNIQUEID") {
       uniqueId_ = parser.ValueView();
     } else if (key == "AXISLETTER") {
@@ -626,7 +635,7 @@ void Value::LoadFromFile(BlockParser& parser) {
 void Value::SaveToFile(std::string& out) {
   SetRawColumnValue();
   WritePlainLine(out, 3, "BLOCK Value");
-  WriteKeyLine(out, 4, "TYPE", valueType_);
+  WriteKeyLine(out, 4, "TYPE", ValueType());
   WriteKeyLine(out, 4, "UNIQUEID", uniqueId_);
   WriteKeyLine(out, 4, "AXISLETTER", axisLetter_);
   WriteKeyLine(out, 4, "SYMBOL", symbol_);
@@ -649,7 +658,13 @@ void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl, bool texts) 
   if (link_.index) link_.index->StructureChanged();
   binaryVersion_ = nFormatControl;
   if (texts) {
-    s.GetString(valueType_);
+    if (s.SkipStringIf(kDefaultType)) {
+      if (reported_) reported_->valueType = kDefaultType;
+    } else {
+      std::string type;
+      s.GetString(type);
+      SetValueType(std::move(type));
+    }
     s.GetString(uniqueId_);
   } else {
     s.SkipString();
@@ -701,7 +716,7 @@ void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl, bool texts) 
 
 void Value::SaveToBinary(BinaryStream& s) {
   SetRawColumnValue();
-  s.WriteString(valueType_);
+  s.WriteString(ValueType());
   s.WriteString(uniqueId_);
   s.WriteString(axisLetter_);
   s.WriteLong(symbol_);

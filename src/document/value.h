@@ -34,12 +34,13 @@ class Value {
 
   explicit Value(const MessageProfile& profile = MessageProfile::Current());
 
-  const std::string& ValueType() const { return valueType_; }
-  void SetValueType(std::string v) { valueType_ = std::move(v); }
+  const std::string& ValueType() const;
+  void SetValueType(std::string v);
   const std::string& UniqueID() const { return uniqueId_; }
   void SetUniqueID(std::string v);
   const std::string& AxisLetter() const { return axisLetter_; }
   void SetAxisLetter(std::string v);
+  static constexpr const char* kDefaultType = "DA";
   const std::string& Feat1() const;
   void SetFeat1(std::string v);
   int32_t GeometricSymbol() const { return symbol_; }
@@ -237,9 +238,10 @@ class Value {
     std::vector<std::string> texts;
     const std::string* lastLog = nullptr;  // the last log name, read without going there
   };
-  // Results of a host dimension that no file holds: made when the value first takes one that
-  // carries any of them.
+  // The fields that mostly keep their defaults: the type (nearly always "DA") and the results of
+  // a host dimension that no file holds. Made when one of them first takes another value.
   struct Reported {
+    std::string valueType = kDefaultType;
     std::string feat1;
     double angle = 0, bonus = 0, devAngle = 0, length = 0, max = 0, min = 0;
   };
@@ -295,7 +297,6 @@ class Value {
   bool isLimit_ = false;
   double summ_ = 0;
   IndexLink link_;
-  std::string valueType_ = "DA";
   std::string uniqueId_;
   common::Variant currentValue_;
   int16_t roundMemoFormat_ = 0;
