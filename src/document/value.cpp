@@ -88,10 +88,10 @@ void Value::SetGeometricSymbol(int32_t v) {
 int16_t Value::Percentage() const {
   // A fraction whose percent does not fit a 16-bit integer overflows (error 6) instead of
   // wrapping round to a different percentage.
-  return common::Variant(fraction_ * 100.0).ToInt();
+  return common::Variant(PercentageFraction() * 100.0).ToInt();
 }
 
-void Value::SetPercentage(int16_t percent) { fraction_ = percent / 100.0; }
+void Value::SetPercentage(int16_t percent) { SetPercentageFraction(percent / 100.0); }
 
 bool Value::OutOfTolerance() const { return IsOutOfToleranceState(tolerance_); }
 
@@ -335,15 +335,16 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
   } else if (axisLetter_ == "TP") {
     oneSided = true;
   }
+  const double fraction = PercentageFraction();
   if (twoSided) {
-    softPlusTol_ = plusTol_ * fraction_;
-    softMinusTol_ = minusTol_ * fraction_;
+    softPlusTol_ = plusTol_ * fraction;
+    softMinusTol_ = minusTol_ * fraction;
   } else if (oneSided) {
     // Form and position tolerances have only an upper limit, widened by the bonus.
     plusTol_ += Bonus();
     minusTol_ = 0;
     softMinusTol_ = 0;
-    softPlusTol_ = plusTol_ * fraction_;
+    softPlusTol_ = plusTol_ * fraction;
   }
 
   // The X, Y and Z of a true position are the coordinates the position is computed from; the
@@ -385,7 +386,7 @@ void Value::Copy(Value& t) const {
 }
 
 void Value::InitializeSampleSet(int16_t nSize) {
-  summ_ = 0;
+  if (runs_) runs_->summ = 0;
   summCount_ = 0;
   sampleSize_ = nSize;
   isAverage_ = true;
@@ -470,10 +471,10 @@ void Value::TakeSample(Value& avg, const std::shared_ptr<const std::string>& log
       const std::optional<double> parsed = common::ParseNumber(shownText);
       sample = parsed ? *parsed : Variant(shownText).ToDouble();
     }
-    avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
     if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
     Runs& runs = avg.MakeRuns(avg.sampleSize_);
+    runs.summ += sample;
     int32_t text = -1;
     if (!number) {
       text = static_cast<int32_t>(runs.texts.size());
@@ -507,7 +508,7 @@ void Value::TakeSample(Value& avg, const std::shared_ptr<const std::string>& log
 void Value::CalculateAverage() {
   if (column_ != kColumnDeviation || summCount_ <= 0) return;
   Unrounded();
-  const double average = RoundToDecimals(summ_ / summCount_, format_);
+  const double average = RoundToDecimals(Summ() / summCount_, format_);
   currentValue_ = Variant(average);
   tolerance_ = summCount_ == sampleSize_ && gotTols_
                    ? Classify(average, plusTol_, minusTol_, softPlusTol_, softMinusTol_)
@@ -601,7 +602,7 @@ void Value::LoadFromFile(BlockParser& parser) {
     } else if (key == "COLUMN") {
       column_ = KeyInt(parser, p, src);
     } else if (key == "PERCENTAGE") {
-      fraction_ = KeyDouble(parser, p, src);
+      SetPercentageFraction(KeyDouble(parser, p, src));
     } else if (key == "VALUE") {
       try {
         currentValue_ = TaggedToVariant(parser.ValueView());
@@ -640,7 +641,7 @@ void Value::SaveToFile(std::string& out) {
   WriteKeyLine(out, 4, "AXISLETTER", axisLetter_);
   WriteKeyLine(out, 4, "SYMBOL", symbol_);
   WriteKeyLine(out, 4, "COLUMN", int32_t{column_});
-  WriteKeyDouble(out, 4, "PERCENTAGE", fraction_);
+  WriteKeyDouble(out, 4, "PERCENTAGE", PercentageFraction());
   WriteKeyLine(out, 4, "VALUE", VariantToTagged(currentValue_));
   WriteKeyDouble(out, 4, "MEASURED", measured_);
   WriteKeyDouble(out, 4, "NOMINAL", nominal_);
@@ -675,14 +676,16 @@ void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl, bool texts) 
     symbol_ = BinaryStream::LongAt(p);
     column_ = BinaryStream::IntegerAt(p + 4);
     format_ = BinaryStream::IntegerAt(p + 6);
-    fraction_ = BinaryStream::DoubleAt(p + 8);
+    SetPercentageFraction(BinaryStream::DoubleAt(p + 8));
     tolerance_ = BinaryStream::LongAt(p + 16);
     isLimit_ = BinaryStream::BooleanAt(p + 20);
   } else {
     s.GetLong(symbol_);
     s.GetInteger(column_);
     s.GetInteger(format_);
-    s.GetDouble(fraction_);
+    double fraction = 0;
+    s.GetDouble(fraction);
+    SetPercentageFraction(fraction);
     s.GetLong(tolerance_);
     s.GetBoolean(isLimit_);
   }
@@ -722,7 +725,7 @@ void Value::SaveToBinary(BinaryStream& s) {
   s.WriteLong(symbol_);
   s.WriteInteger(column_);
   s.WriteInteger(format_);
-  s.WriteDouble(fraction_);
+  s.WriteDouble(PercentageFraction());
   s.WriteLong(tolerance_);
   s.WriteBoolean(isLimit_);
   s.WriteVariant(currentValue_);

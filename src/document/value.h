@@ -3,6 +3,7 @@
 // reported, shows one of them (its column) rounded to its decimals, classifies the deviation
 // against its tolerances, and carries the bookkeeping for averages over several runs.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class Value {
   const std::string& AxisLetter() const { return axisLetter_; }
   void SetAxisLetter(std::string v);
   static constexpr const char* kDefaultType = "DA";
+  static constexpr double kDefaultFraction = 0.8;
   const std::string& Feat1() const;
   void SetFeat1(std::string v);
   int32_t GeometricSymbol() const { return symbol_; }
@@ -54,8 +56,10 @@ class Value {
   // The warning fraction as a whole percent (halves to even), and set from one.
   int16_t Percentage() const;
   void SetPercentage(int16_t percent);
-  double PercentageFraction() const { return fraction_; }
-  void SetPercentageFraction(double f) { fraction_ = f; }
+  double PercentageFraction() const { return reported_ ? reported_->fraction : kDefaultFraction; }
+  void SetPercentageFraction(double f) {
+    if (reported_ || std::bit_cast<uint64_t>(f) != std::bit_cast<uint64_t>(kDefaultFraction)) reported_.Make().fraction = f;
+  }
   const common::Variant& CurrentValue() const { return currentValue_; }
   void SetCurrentValue(common::Variant v) {
     currentValue_ = std::move(v);
@@ -108,8 +112,10 @@ class Value {
   void SetSoftPlusTol(double v) { softPlusTol_ = v; }
   double SoftMinusTol() const { return softMinusTol_; }
   void SetSoftMinusTol(double v) { softMinusTol_ = v; }
-  double Summ() const { return summ_; }
-  void SetSumm(double v) { summ_ = v; }
+  double Summ() const { return runs_ ? runs_->summ : 0; }
+  void SetSumm(double v) {
+    if (runs_ || std::bit_cast<uint64_t>(v) != 0) MakeRuns(0).summ = v;
+  }
 
   // Decimals shown.
   int16_t Format() const { return format_; }
@@ -237,11 +243,13 @@ class Value {
     int32_t sampleCount = 0;
     std::vector<std::string> texts;
     const std::string* lastLog = nullptr;  // the last log name, read without going there
+    double summ = 0;
   };
   // The fields that mostly keep their defaults: the type (nearly always "DA") and the results of
   // a host dimension that no file holds. Made when one of them first takes another value.
   struct Reported {
     std::string valueType = kDefaultType;
+    double fraction = kDefaultFraction;
     std::string feat1;
     double angle = 0, bonus = 0, devAngle = 0, length = 0, max = 0, min = 0;
   };
@@ -295,7 +303,6 @@ class Value {
   // text of roundMemoOut_ itself.
   bool roundMemoShown_ = false;
   bool isLimit_ = false;
-  double summ_ = 0;
   IndexLink link_;
   std::string uniqueId_;
   common::Variant currentValue_;
@@ -307,7 +314,6 @@ class Value {
   double roundMemoOut_ = 0;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
-  double fraction_ = 0.8;
   const MessageProfile* profile_;
 
   // Whether the current value is the last rounding's result, shown as the fixed text it was
