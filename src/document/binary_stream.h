@@ -67,13 +67,17 @@ class BinaryStream {
 
   // Reading a show calls these for every field of every value: the plain items are inline.
   void GetString(std::string& value);
-  // Passes over the next string when it is text (plain ASCII) and true; otherwise false, and
-  // nothing is read.
+  // Passes over the next string when it is text, in plain ASCII (which reads as itself), and
+  // tells whether it did; otherwise nothing is read. A field that mostly holds its default is
+  // then not written again.
   bool SkipStringIf(std::string_view text) {
     if (!reading_ || data_.size() - pos_ < 2 + text.size()) return false;
     const char* const p = data_.data() + pos_;
     if (IntegerAt(p) != static_cast<int16_t>(text.size()) || std::memcmp(p + 2, text.data(), text.size()) != 0) {
       return false;
+    }
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) > 0x7F) return false;
     }
     pos_ += 2 + text.size();
     return true;

@@ -231,7 +231,7 @@ void Icon::LoadBinaryHead(BinaryStream& s, bool whole) {
     f.SetDisplayDigits(i);
   }
   if (whole) {
-    s.GetString(f.fontName_);
+    if (!s.SkipStringIf(f.fontName_)) s.GetString(f.fontName_);
   } else {
     s.SkipString();
   }
