@@ -29,14 +29,8 @@ AverageShow ComputeAverage(const ZEPHistory& history, int16_t sampleSize, const 
     average->InitializeSampleSet(sampleSize);
     for (int32_t i = 1; i <= sampleSize; ++i) {
       const ZEPHistoryLog& log = *logs.Item(i);
-      SlideShow run(profile);
       const std::string file = log.RunFile(history.Directory());
-      if (i == 1) {
-        run.LoadFromMemory(std::move(newestBytes));
-      } else {
-        run.LoadFromFile(file);
-      }
-      run.CollectSampleSet(*average, file);
+      average->CollectRunSampleSet(file, i == 1 ? &newestBytes : nullptr);
       result.oldest = log.Timestamp();
     }
     average->CalculateAverage();

@@ -67,6 +67,27 @@ class BinaryStream {
 
   // Reading a show calls these for every field of every value: the plain items are inline.
   void GetString(std::string& value);
+  // Passes over the next string when it is text, in plain ASCII (which reads as itself), and
+  // tells whether it did; otherwise nothing is read. A field that mostly holds its default is
+  // then not written again.
+  bool SkipStringIf(std::string_view text) {
+    if (!reading_ || data_.size() - pos_ < 2 + text.size()) return false;
+    const char* const p = data_.data() + pos_;
+    if (IntegerAt(p) != static_cast<int16_t>(text.size()) || std::memcmp(p + 2, text.data(), text.size()) != 0) {
+      return false;
+    }
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) > 0x7F) return false;
+    }
+    pos_ += 2 + text.size();
+    return true;
+  }
+  // Passes over a string, with GetString's checks.
+  void SkipString() {
+    int16_t n = 0;
+    GetInteger(n);
+    if (n > 0) Need(static_cast<size_t>(n));
+  }
   void GetInteger(int16_t& value) { value = static_cast<int16_t>(static_cast<uint16_t>(Little<2>(Need(2)))); }
   void GetLong(int32_t& value) { value = static_cast<int32_t>(static_cast<uint32_t>(Little<4>(Need(4)))); }
   void GetSingle(float& value) { value = std::bit_cast<float>(static_cast<uint32_t>(Little<4>(Need(4)))); }
@@ -77,6 +98,21 @@ class BinaryStream {
     value = v != 0;
   }
   void GetVariant(common::Variant& value);
+
+  // The next n bytes of the input when that many are left (and moves past them), or null
+  // without moving: a record's fixed-size run of fields is checked once, and read item by item
+  // (each with its own check and error) only when the input ends inside it.
+  const char* TryTake(size_t n) {
+    if (!reading_ || n > data_.size() - pos_) return nullptr;
+    const char* p = data_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+  // The items at p, as the Get functions read them.
+  static int16_t IntegerAt(const char* p) { return static_cast<int16_t>(static_cast<uint16_t>(Little<2>(p))); }
+  static int32_t LongAt(const char* p) { return static_cast<int32_t>(static_cast<uint32_t>(Little<4>(p))); }
+  static double DoubleAt(const char* p) { return std::bit_cast<double>(Little<8>(p)); }
+  static bool BooleanAt(const char* p) { return IntegerAt(p) != 0; }
 
   // Reads a record count and checks that so many records of at least minRecordBytes each can
   // still follow; otherwise error 1001 naming the offset, the count and the kind (a message

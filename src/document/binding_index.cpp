@@ -111,7 +111,7 @@ void BindingIndex::Rebuild() {
         byAxis_[v->AxisLetter()].push_back(pos);
         byAxisFeature_[AxisFeatureKey(v->AxisLetter(), icon->FeatureName())].push_back(pos);
         unrounded_.push_back(pos);
-        for (const auto& log : v->logs_) logNames_.insert(*log);
+        v->ForEachLog([&](const std::string& log) { logNames_.insert(log); });
       }
     }
   }

@@ -36,6 +36,16 @@ void Icon::SetName(std::string v) {
 }
 
 void Icon::SetFeatureName(const std::string& v) {
+  if (!link_.index) {
+    // As ToUpperAscii, in the string's own buffer.
+    featureName_ = v;
+    for (char& c : featureName_) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    name_ = v;
+    ++version_;
+    return;
+  }
   std::string oldFeature = std::move(featureName_);
   featureName_ = common::ToUpperAscii(v);
   std::string oldName = std::move(name_);
@@ -180,43 +190,74 @@ void Icon::SaveToFile(std::string& out) {
 }
 
 void Icon::LoadFromBinary(BinaryStream& s, int16_t nFormatControl) {
+  LoadBinaryHead(s);
+  values_.AddFromBinary(s, nFormatControl);
+}
+
+void Icon::LoadBinaryHead(BinaryStream& s, bool whole) {
   CIconFormat& f = *format_;
   int32_t l = 0;
   int16_t i = 0;
   bool b = false;
   std::string text;
-  s.GetLong(l);
-  f.SetLeft(l);
-  s.GetLong(l);
-  f.SetTop(l);
-  s.GetLong(l);
-  f.SetLeaderColor(l);
-  s.GetLong(l);
-  f.SetLeaderX(l);
-  s.GetLong(l);
-  f.SetLeaderY(l);
-  s.GetBoolean(b);
-  f.SetDrawTagLine(b);
-  s.GetInteger(i);
-  f.SetLeaderBendPoint(i);
-  s.GetBoolean(b);
-  f.SetIsLeaderVertical(b);
-  s.GetInteger(i);
-  f.SetDisplayDigits(i);
-  s.GetString(text);
-  f.SetFontName(text);
-  s.GetInteger(i);
-  f.SetFontSize(i);
-  s.GetBoolean(b);
-  f.SetFontBold(b);
-  s.GetLong(l);
-  f.SetFontColor(l);
-  s.GetLong(l);
-  f.SetNameColor(l);
-  s.GetLong(dimensionType_);
-  s.GetString(text);
-  SetFeatureName(text);
-  values_.AddFromBinary(s, nFormatControl);
+  if (const char* p = s.TryTake(28)) {
+    f.SetLeft(BinaryStream::LongAt(p));
+    f.SetTop(BinaryStream::LongAt(p + 4));
+    f.SetLeaderColor(BinaryStream::LongAt(p + 8));
+    f.SetLeaderX(BinaryStream::LongAt(p + 12));
+    f.SetLeaderY(BinaryStream::LongAt(p + 16));
+    f.SetDrawTagLine(BinaryStream::BooleanAt(p + 20));
+    f.SetLeaderBendPoint(BinaryStream::IntegerAt(p + 22));
+    f.SetIsLeaderVertical(BinaryStream::BooleanAt(p + 24));
+    f.SetDisplayDigits(BinaryStream::IntegerAt(p + 26));
+  } else {
+    s.GetLong(l);
+    f.SetLeft(l);
+    s.GetLong(l);
+    f.SetTop(l);
+    s.GetLong(l);
+    f.SetLeaderColor(l);
+    s.GetLong(l);
+    f.SetLeaderX(l);
+    s.GetLong(l);
+    f.SetLeaderY(l);
+    s.GetBoolean(b);
+    f.SetDrawTagLine(b);
+    s.GetInteger(i);
+    f.SetLeaderBendPoint(i);
+    s.GetBoolean(b);
+    f.SetIsLeaderVertical(b);
+    s.GetInteger(i);
+    f.SetDisplayDigits(i);
+  }
+  if (whole) {
+    if (!s.SkipStringIf(f.fontName_)) s.GetString(f.fontName_);
+  } else {
+    s.SkipString();
+  }
+  if (const char* p = s.TryTake(16)) {
+    f.SetFontSize(BinaryStream::IntegerAt(p));
+    f.SetFontBold(BinaryStream::BooleanAt(p + 2));
+    f.SetFontColor(BinaryStream::LongAt(p + 4));
+    f.SetNameColor(BinaryStream::LongAt(p + 8));
+    dimensionType_ = BinaryStream::LongAt(p + 12);
+  } else {
+    s.GetInteger(i);
+    f.SetFontSize(i);
+    s.GetBoolean(b);
+    f.SetFontBold(b);
+    s.GetLong(l);
+    f.SetFontColor(l);
+    s.GetLong(l);
+    f.SetNameColor(l);
+    s.GetLong(dimensionType_);
+  }
+  if (whole) {
+    s.GetString(text);
+    SetFeatureName(text);
+  } else {
+    s.GetString(name_);
+  }
 }
 
 void Icon::SaveToBinary(BinaryStream& s) {
@@ -283,8 +324,12 @@ void IconCollection::AddFromFile(BlockParser& parser) {
   items_.push_back(std::move(icon));
 }
 
+int32_t IconCollection::CountFromBinary(BinaryStream& stream, const MessageProfile& profile) {
+  return stream.GetCount(BinaryStream::kMinIconRecord, profile.iconSource);
+}
+
 void IconCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
-  const int32_t n = stream.GetCount(BinaryStream::kMinIconRecord, profile_->iconSource);
+  const int32_t n = CountFromBinary(stream, *profile_);
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {

@@ -89,6 +89,10 @@ class Icon {
   void LoadFromFile(BlockParser& parser);
   void SaveToFile(std::string& out);
   void LoadFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // The icon's own fields of its binary record (format, kind, name), up to its values. With
+  // whole false, only Name and the format's numbers are taken (for pairing a run with an
+  // average): the font name is passed over and FeatureName is left as it was.
+  void LoadBinaryHead(BinaryStream& stream, bool whole = true);
   void SaveToBinary(BinaryStream& stream);
 
  private:
@@ -123,6 +127,8 @@ class IconCollection {
 
   void AddFromFile(BlockParser& parser);
   void AddFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // The count of icons of a binary record, checked against what is left.
+  static int32_t CountFromBinary(BinaryStream& stream, const MessageProfile& profile);
   void SaveToBinary(BinaryStream& stream);
 
   auto begin() const { return items_.begin(); }

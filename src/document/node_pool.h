@@ -85,6 +85,38 @@ class PoolAllocator {
   std::shared_ptr<NodePool> pool_;
 };
 
+// The allocator of the lists inside nodes (an icon's values): from the pool that was current
+// when the list was made, whose memory goes with the pool, or from the heap when none was. A
+// read show then makes no heap block per icon either. A list that grows later takes its new
+// memory from the same pool (the old goes with the pool), on the thread that edits the show.
+template <class T>
+class NodeListAllocator {
+ public:
+  using value_type = T;
+
+  NodeListAllocator() : pool_(NodePool::Current()) {}
+  template <class U>
+  NodeListAllocator(const NodeListAllocator<U>& other) : pool_(other.pool_) {}
+
+  T* allocate(size_t n) {
+    if (!pool_) return std::allocator<T>().allocate(n);
+    return static_cast<T*>(pool_->Allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (!pool_) std::allocator<T>().deallocate(p, n);
+  }
+
+  template <class U>
+  bool operator==(const NodeListAllocator<U>& other) const {
+    return pool_ == other.pool_;
+  }
+
+ private:
+  template <class U>
+  friend class NodeListAllocator;
+  std::shared_ptr<NodePool> pool_;
+};
+
 // A new node, from the current pool when a scope is open, from the heap otherwise.
 template <class T, class... Args>
 std::shared_ptr<T> MakeNode(Args&&... args) {

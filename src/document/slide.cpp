@@ -137,6 +137,11 @@ void Slide::SaveToFile(std::string& out) {
 }
 
 void Slide::LoadFromBinary(BinaryStream& s, int16_t nFormatControl) {
+  LoadBinaryHead(s);
+  icons_.AddFromBinary(s, nFormatControl);
+}
+
+void Slide::LoadBinaryHead(BinaryStream& s) {
   s.GetString(name_);
   s.GetBoolean(enabled_);
   s.GetString(pictureFile_);
@@ -146,7 +151,6 @@ void Slide::LoadFromBinary(BinaryStream& s, int16_t nFormatControl) {
   s.GetInteger(width_);
   s.GetInteger(height_);
   s.GetInteger(helpTopic_);
-  icons_.AddFromBinary(s, nFormatControl);
 }
 
 void Slide::SaveToBinary(BinaryStream& s) {
@@ -252,8 +256,12 @@ void SlideCollection::AddFromFile(BlockParser& parser) {
   items_.push_back(std::move(s));
 }
 
+int32_t SlideCollection::CountFromBinary(BinaryStream& stream, const MessageProfile& profile) {
+  return stream.GetCount(BinaryStream::kMinSlideRecord, profile.slideSource);
+}
+
 void SlideCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
-  const int32_t n = stream.GetCount(BinaryStream::kMinSlideRecord, profile_->slideSource);
+  const int32_t n = CountFromBinary(stream, *profile_);
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {

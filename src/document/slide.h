@@ -78,6 +78,8 @@ class Slide {
   void LoadFromFile(BlockParser& parser);
   void SaveToFile(std::string& out);
   void LoadFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // The slide's own fields of its binary record, up to its icons.
+  void LoadBinaryHead(BinaryStream& stream);
   void SaveToBinary(BinaryStream& stream);
 
   // Loading never checks the path; this stores it as read.
@@ -126,6 +128,8 @@ class SlideCollection {
 
   void AddFromFile(BlockParser& parser);
   void AddFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // The count of slides of a binary record, checked against what is left.
+  static int32_t CountFromBinary(BinaryStream& stream, const MessageProfile& profile);
   void SaveToBinary(BinaryStream& stream);
 
   auto begin() const { return items_.begin(); }

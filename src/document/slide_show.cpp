@@ -57,11 +57,15 @@ void SlideShow::MoveNextOutOfTol() {
 }
 
 void SlideShow::LoadFromFile(const std::string& path, std::string* bytesRead) {
-  binary_ = false;
-  const NodePool::Scope nodes(std::make_shared<NodePool>());
   BinaryStream stream(*profile_);
   const bool isBinary = stream.OpenFile(path, false);
   if (bytesRead) *bytesRead = stream.HasBytes() ? stream.Bytes() : std::string();
+  LoadOpened(stream, isBinary, path);
+}
+
+void SlideShow::LoadOpened(BinaryStream& stream, bool isBinary, const std::string& path) {
+  binary_ = false;
+  const NodePool::Scope nodes(std::make_shared<NodePool>());
   if (!isBinary && !stream.HasBytes()) {
     // The file could not be read; the text reader raises the platform's file error.
     BlockParser parser(profile_->blockSyntax);
@@ -129,6 +133,11 @@ void SlideShow::LoadText(BlockParser& parser) {
 }
 
 void SlideShow::LoadBinary(BinaryStream& s) {
+  const int16_t version = LoadBinaryHead(s);
+  slides_.AddFromBinary(s, version);
+}
+
+int16_t SlideShow::LoadBinaryHead(BinaryStream& s) {
   std::string header;
   s.GetString(header);
   int16_t version = 0;
@@ -157,7 +166,7 @@ void SlideShow::LoadBinary(BinaryStream& s) {
   s.GetString(customer_);
   s.GetString(helpFile_);
   s.GetInteger(helpTopic_);
-  slides_.AddFromBinary(s, version);
+  return version;
 }
 
 void SlideShow::SetFileFolder(const std::string& folder) {
@@ -252,6 +261,15 @@ void SlideShow::InitializeSampleSet(int16_t nSampleSize) {
   for (const auto& s : slides_) s->InitializeSampleSet(nSampleSize);
 }
 
+namespace {
+
+// A value of a run is rounded for the pairing only when there is something to pair it with.
+bool AnyValues(const std::vector<Icon*>& icons) {
+  return std::any_of(icons.begin(), icons.end(), [](const Icon* i) { return i->Values().Count() > 0; });
+}
+
+}  // namespace
+
 void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilename) {
   // Every value of oAvg takes the first of this show's values, in order, that it accepts, and
   // then refuses the others of the same run by their file name; so going through this show's
@@ -263,12 +281,82 @@ void SlideShow::CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilenam
   for (const auto& slide : slides_) {
     for (const auto& icon : slide->Icons()) {
       const std::vector<Icon*>& partners = oAvg.index_->IconsNamedAt(at++, icon->Name());
-      // A value is rounded for the pairing only when there is something to pair it with.
-      if (std::none_of(partners.begin(), partners.end(), [](const Icon* i) { return i->Values().Count() > 0; })) continue;
+      if (!AnyValues(partners)) continue;
       const int16_t digits = icon->DisplayDigits();
-      for (const auto& own : icon->Values()) {
-        own->UpdateDigits(digits);
-        for (Icon* partner : partners) own->CollectSampleSets(partner->Values(), logName, logNewToShow);
+      for (const auto& own : icon->Values()) oAvg.PairRunValue(*own, partners, digits, logName, logNewToShow);
+    }
+  }
+}
+
+void SlideShow::PairRunValue(Value& own, const std::vector<Icon*>& partners, int16_t digits,
+                             const std::shared_ptr<const std::string>& logName, bool logNewToShow) {
+  own.UpdateDigits(digits);
+  for (Icon* partner : partners) own.CollectSampleSets(partner->Values(), logName, logNewToShow);
+}
+
+void SlideShow::CollectRunSampleSet(const std::string& runFile, std::string* runBytes) {
+  BinaryStream stream(*profile_);
+  const bool isBinary = runBytes ? stream.OpenBytes(std::move(*runBytes)) : stream.OpenFile(runFile, false);
+  if (isBinary) {
+    CollectSampleSetWhileReading(stream, runFile);
+    return;
+  }
+  SlideShow run(*profile_);
+  if (runBytes) {
+    run.LoadFromMemory(stream.TakeBytes());
+  } else {
+    run.LoadOpened(stream, false, runFile);
+  }
+  run.CollectSampleSet(*this, runFile);
+}
+
+void SlideShow::CollectSampleSetWhileReading(BinaryStream& s, const std::string& sLogFilename) {
+  // The records are read in the order and with the checks of LoadBinary; each value is paired
+  // as CollectSampleSet pairs the loaded run's values, in the same order. The slide and icon are
+  // reused, their records setting every field the pairing reads.
+  SlideShow head(*profile_);
+  const int16_t version = head.LoadBinaryHead(s);
+  const bool logNewToShow = index_->LogNameUnused(sLogFilename);
+  const auto logName = std::make_shared<const std::string>(sLogFilename);
+  Slide slide(*profile_);
+  Icon icon(*profile_);
+  // An icon's values are read a few at a time before they are paired, so that the partner
+  // values they go to can be brought into the cache meanwhile.
+  constexpr int32_t kBatch = 16;
+  std::vector<Value> own;
+  own.reserve(kBatch);
+  const auto prefetch = [](const std::vector<Icon*>& partners, int step) {
+    for (const Icon* partner : partners) {
+      for (const auto& v : partner->Values()) v->PrefetchForSample(step);
+    }
+  };
+  uint32_t at = 0;
+  const int32_t slides = SlideCollection::CountFromBinary(s, *profile_);
+  for (int32_t i = 0; i < slides; ++i) {
+    slide.LoadBinaryHead(s);
+    const int32_t icons = IconCollection::CountFromBinary(s, *profile_);
+    for (int32_t j = 0; j < icons; ++j) {
+      icon.LoadBinaryHead(s, false);
+      const std::vector<Icon*>& partners = index_->IconsNamedAt(at++, icon.Name());
+      const bool pairs = AnyValues(partners);
+      const int16_t digits = icon.DisplayDigits();
+      const int32_t values = ValueCollection::CountFromBinary(s, version, *profile_);
+      if (pairs) prefetch(partners, 0);
+      for (int32_t first = 0; first < values; first += kBatch) {
+        // Each value is made anew, so it starts from the defaults as a loaded one does.
+        own.clear();
+        for (int32_t k = first; k < values && k < first + kBatch; ++k) {
+          own.emplace_back(*profile_).LoadFromBinary(s, version, false);
+        }
+        if (!pairs) continue;
+        // Rounding a value touches only the value: all of them are rounded before the first is
+        // paired, as the pairing of each would have rounded it first.
+        prefetch(partners, 1);
+        for (Value& v : own) v.UpdateDigits(digits);
+        prefetch(partners, 2);
+        for (const Value& v : own) {
+          for (Icon* partner : partners) v.CollectSampleSets(partner->Values(), logName, logNewToShow);
+        }
       }
     }
   }

@@ -116,6 +116,12 @@ class SlideShow {
   void CollectSampleSet(SlideShow& oAvg, const std::string& sLogFilename);
   // The same by pairing every slide and icon of both shows: the reference.
   void CollectSampleSetByWalk(SlideShow& oAvg, const std::string& sLogFilename);
+  // Adds the run in the file (or in runBytes when given, then the file only names the run) to
+  // this average show's sample sets, as loading the run and its CollectSampleSet would, with the
+  // same errors. A run in the binary form is paired value by value while it is read, without
+  // making the run's slides, icons and values: an average reads every value of every run.
+  // A run that fails to read may leave part of its samples taken (an average is then dropped).
+  void CollectRunSampleSet(const std::string& runFile, std::string* runBytes = nullptr);
   // The show's binding index (for tests that look at it).
   const BindingIndex& Index() const { return *index_; }
   // Some slide has an icon whose Name equals the name exactly.
@@ -132,6 +138,15 @@ class SlideShow {
 
  private:
   void Load(BinaryStream& stream, bool isBinary);
+  // LoadFromFile once the stream has tried to read the file.
+  void LoadOpened(BinaryStream& stream, bool isBinary, const std::string& path);
+  // The show's own fields of its binary form, up to its slides; the format version.
+  int16_t LoadBinaryHead(BinaryStream& stream);
+  // CollectRunSampleSet of a run in the binary form, the stream after its magic.
+  void CollectSampleSetWhileReading(BinaryStream& stream, const std::string& sLogFilename);
+  // Pairs one value of a run's icon with the values of the partner icons.
+  void PairRunValue(Value& own, const std::vector<Icon*>& partners, int16_t digits,
+                    const std::shared_ptr<const std::string>& logName, bool logNewToShow);
   void LoadText(BlockParser& parser);
   void LoadBinary(BinaryStream& stream);
   void TakeFolderOf(const std::string& path);

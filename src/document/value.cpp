@@ -88,16 +88,67 @@ void Value::SetGeometricSymbol(int32_t v) {
 int16_t Value::Percentage() const {
   // A fraction whose percent does not fit a 16-bit integer overflows (error 6) instead of
   // wrapping round to a different percentage.
-  return common::Variant(fraction_ * 100.0).ToInt();
+  return common::Variant(PercentageFraction() * 100.0).ToInt();
 }
 
-void Value::SetPercentage(int16_t percent) { fraction_ = percent / 100.0; }
+void Value::SetPercentage(int16_t percent) { SetPercentageFraction(percent / 100.0); }
 
 bool Value::OutOfTolerance() const { return IsOutOfToleranceState(tolerance_); }
 
 const std::string& Value::LogItem(int32_t index) const {
   if (index < 1 || index > LogCount()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.LogItem");
-  return *logs_[static_cast<size_t>(index - 1)];
+  return *runs_->items[static_cast<size_t>(index - 1)].log;
+}
+
+const std::string& Value::ValueType() const {
+  static const std::string kDefault = kDefaultType;
+  return reported_ ? reported_->valueType : kDefault;
+}
+
+void Value::SetValueType(std::string v) {
+  if (reported_ || v != kDefaultType) reported_.Make().valueType = std::move(v);
+}
+
+const std::string& Value::Feat1() const {
+  static const std::string kNone;
+  return reported_ ? reported_->feat1 : kNone;
+}
+
+void Value::SetFeat1(std::string v) {
+  if (reported_ || !v.empty()) reported_.Make().feat1 = std::move(v);
+}
+
+Value::Runs& Value::NewRuns(int16_t expected) {
+  runs_.Make().items.reserve(static_cast<size_t>(std::max<int16_t>(expected, 1)));
+  return *runs_;
+}
+
+namespace {
+
+// The entry that takes the next log name or the next shown run: both lists share the entries.
+template <typename Runs>
+auto& NextSlot(Runs& r, int32_t& count) {
+  if (static_cast<size_t>(count) == r.items.size()) r.items.emplace_back();
+  return r.items[static_cast<size_t>(count++)];
+}
+
+}  // namespace
+
+void Value::AddLog(std::string fileName) {
+  if (link_.index) link_.index->LogAdded(fileName);
+  Runs& r = MakeRuns(0);
+  auto& slot = NextSlot(r, r.logCount);
+  slot.log = std::make_shared<const std::string>(std::move(fileName));
+  r.lastLog = slot.log.get();
+}
+
+void Value::AddValue(std::string sValue) {
+  Runs& r = MakeRuns(0);
+  auto& slot = NextSlot(r, r.sampleCount);
+  slot.number = 0;
+  slot.format = format_;
+  slot.text = static_cast<int32_t>(r.texts.size());
+  r.texts.push_back(std::move(sValue));
 }
 
 namespace {
@@ -122,8 +173,8 @@ std::string Value::ValueItem(int32_t index) const {
   if (index < 1 || index > ValueCount()) {
     common::RaisePlatformError(common::err::SubscriptOutOfRange, "Value.ValueItem");
   }
-  const ShownSample& shown = samples_[static_cast<size_t>(index - 1)];
-  if (shown.text >= 0) return sampleTexts_[static_cast<size_t>(shown.text)];
+  const RunEntry& shown = runs_->items[static_cast<size_t>(index - 1)];
+  if (shown.text >= 0) return runs_->texts[static_cast<size_t>(shown.text)];
   return ShownNumberText(shown.number, shown.format);
 }
 
@@ -254,13 +305,17 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
   minusTol_ = n.minusTol;
   deviation_ = n.deviation;
   outTol_ = n.outTol;
-  angle_ = n.angle;
-  bonus_ = n.bonus;
-  devAngle_ = n.devAngle;
-  length_ = n.length;
-  max_ = n.max;
-  min_ = n.min;
-  feat1_ = n.feat1;
+  if (reported_ || n.angle != 0 || n.bonus != 0 || n.devAngle != 0 || n.length != 0 || n.max != 0 || n.min != 0 ||
+      !n.feat1.empty()) {
+    Reported& r = reported_.Make();
+    r.angle = n.angle;
+    r.bonus = n.bonus;
+    r.devAngle = n.devAngle;
+    r.length = n.length;
+    r.max = n.max;
+    r.min = n.min;
+    r.feat1 = n.feat1;
+  }
   const int32_t commandType = dim.CommandType();
 
   if (IsNumberColumn(column_)) currentValue_ = Variant(ColumnNumber(column_));
@@ -280,15 +335,16 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
   } else if (axisLetter_ == "TP") {
     oneSided = true;
   }
+  const double fraction = PercentageFraction();
   if (twoSided) {
-    softPlusTol_ = plusTol_ * fraction_;
-    softMinusTol_ = minusTol_ * fraction_;
+    softPlusTol_ = plusTol_ * fraction;
+    softMinusTol_ = minusTol_ * fraction;
   } else if (oneSided) {
     // Form and position tolerances have only an upper limit, widened by the bonus.
-    plusTol_ += bonus_;
+    plusTol_ += Bonus();
     minusTol_ = 0;
     softMinusTol_ = 0;
-    softPlusTol_ = plusTol_ * fraction_;
+    softPlusTol_ = plusTol_ * fraction;
   }
 
   // The X, Y and Z of a true position are the coordinates the position is computed from; the
@@ -304,25 +360,25 @@ bool Value::UpdateReport(DimensionOffer& dim, const std::string& iFeatureName) {
 }
 
 void Value::Copy(Value& t) const {
-  t.SetValueType(valueType_);
+  t.SetValueType(ValueType());
   t.SetColumn(column_);
   t.SetGeometricSymbol(symbol_);
   t.SetPercentage(Percentage());
   t.SetCurrentValue(currentValue_);
   t.SetIsAverage(isAverage_);
   t.SetUniqueID(uniqueId_);
-  t.SetAngle(angle_);
-  t.SetBonus(bonus_);
-  t.SetDevAngle(devAngle_);
+  t.SetAngle(Angle());
+  t.SetBonus(Bonus());
+  t.SetDevAngle(DevAngle());
   t.SetDeviation(deviation_);
-  t.SetLength(length_);
-  t.SetMax(max_);
+  t.SetLength(Length());
+  t.SetMax(Max());
   t.SetMeasured(measured_);
-  t.SetMin(min_);
+  t.SetMin(Min());
   t.SetNominal(nominal_);
   t.SetOutTol(outTol_);
   t.SetAxisLetter(axisLetter_);
-  t.SetFeat1(feat1_);
+  t.SetFeat1(Feat1());
   t.SetMinusTol(minusTol_);
   t.SetPlusTol(plusTol_);
   t.SetSoftMinusTol(softMinusTol_);
@@ -330,7 +386,7 @@ void Value::Copy(Value& t) const {
 }
 
 void Value::InitializeSampleSet(int16_t nSize) {
-  summ_ = 0;
+  if (runs_) runs_->summ = 0;
   summCount_ = 0;
   sampleSize_ = nSize;
   isAverage_ = true;
@@ -354,6 +410,23 @@ bool SameShortText(const std::string& a, const std::string& b) {
   return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
 }
 
+// Run file names of one history differ in their last characters (the run's number), so the
+// name a value logged last is told from the next run's by comparing from the end.
+bool SameTextFromEnd(const std::string& a, const std::string& b) {
+  size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const pa = a.data();
+  const char* const pb = b.data();
+  for (; n >= 8; n -= 8) {
+    uint64_t wa;
+    uint64_t wb;
+    std::memcpy(&wa, pa + n - 8, 8);
+    std::memcpy(&wb, pb + n - 8, 8);
+    if (wa != wb) return false;
+  }
+  return std::memcmp(pa, pb, n) == 0;
+}
+
 }  // namespace
 
 void Value::CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
@@ -361,20 +434,25 @@ void Value::CollectSampleSets(const ValueCollection& avgValues, const std::share
   if (tolerance_ == tolerance::Empty) return;
   for (const auto& avg : avgValues) {
     if (avg->column_ == column_ && SameShortText(avg->axisLetter_, axisLetter_)) {
-      CollectSampleSet(*avg, logFilename, logNewToShow);
+      TakeSample(*avg, logFilename, logNewToShow);
     }
   }
 }
 
 void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string>& logFilename,
                              bool logNewToShow) const {
+  if (avg.column_ != column_ || tolerance_ == tolerance::Empty || !SameShortText(avg.axisLetter_, axisLetter_)) return;
+  TakeSample(avg, logFilename, logNewToShow);
+}
+
+void Value::TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const {
   const std::string& sLogFilename = *logFilename;
   try {
-    if (avg.column_ != column_ || tolerance_ == tolerance::Empty || !SameShortText(avg.axisLetter_, axisLetter_)) return;
     if (avg.summCount_ >= avg.sampleSize_) return;
     if (logNewToShow) {
       // One run's values share the name, so the last entry is mostly this very string.
-      if (avg.lastLog_ && (avg.lastLog_ == logFilename.get() || *avg.lastLog_ == sLogFilename)) return;
+      const std::string* last = avg.runs_ ? avg.runs_->lastLog : nullptr;
+      if (last && (last == logFilename.get() || SameTextFromEnd(*last, sLogFilename))) return;
     } else if (avg.IsLogCol(sLogFilename)) {
       return;
     }
@@ -383,31 +461,38 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
     const bool number = type == VarType::Double || type == VarType::Single;
     const double shown = number ? currentValue_.ToDouble() : 0;
     double sample;
-    std::string text;
+    std::string shownText;
     if (format_ > 0 && type == VarType::Double && ShowsRoundingOf(shown)) {
       // The shown text is the rounding's text, at most without the 0 before the separator,
       // so it reads back as the number the rounding read from it.
       sample = roundMemoOut_;
     } else {
-      text = DisplayText();
-      const std::optional<double> parsed = common::ParseNumber(text);
-      sample = parsed ? *parsed : Variant(text).ToDouble();
+      shownText = DisplayText();
+      const std::optional<double> parsed = common::ParseNumber(shownText);
+      sample = parsed ? *parsed : Variant(shownText).ToDouble();
     }
-    avg.summ_ += sample;
     avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
     if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
-    if (avg.logs_.empty()) {
-      avg.logs_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
-      avg.samples_.reserve(static_cast<size_t>(std::max<int16_t>(avg.sampleSize_, 1)));
+    Runs& runs = avg.MakeRuns(avg.sampleSize_);
+    runs.summ += sample;
+    int32_t text = -1;
+    if (!number) {
+      text = static_cast<int32_t>(runs.texts.size());
+      runs.texts.push_back(std::move(shownText));
     }
-    avg.logs_.push_back(logFilename);
-    avg.lastLog_ = logFilename.get();
-    if (number) {
-      avg.samples_.push_back({shown, format_, -1});
+    if (runs.logCount == runs.sampleCount && static_cast<size_t>(runs.logCount) == runs.items.size()) {
+      // The usual case: the log name and what the run showed go into one new entry.
+      runs.items.push_back({logFilename, number ? shown : 0, format_, text});
+      ++runs.logCount;
+      ++runs.sampleCount;
     } else {
-      avg.samples_.push_back({0, format_, static_cast<int32_t>(avg.sampleTexts_.size())});
-      avg.sampleTexts_.push_back(std::move(text));
+      NextSlot(runs, runs.logCount).log = logFilename;
+      auto& slot = NextSlot(runs, runs.sampleCount);
+      slot.number = number ? shown : 0;
+      slot.format = format_;
+      slot.text = text;
     }
+    runs.lastLog = logFilename.get();
     if (!avg.gotTols_ && gotTols_) {
       avg.plusTol_ = plusTol_;
       avg.minusTol_ = minusTol_;
@@ -423,15 +508,32 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
 void Value::CalculateAverage() {
   if (column_ != kColumnDeviation || summCount_ <= 0) return;
   Unrounded();
-  const double average = RoundToDecimals(summ_ / summCount_, format_);
+  const double average = RoundToDecimals(Summ() / summCount_, format_);
   currentValue_ = Variant(average);
   tolerance_ = summCount_ == sampleSize_ && gotTols_
                    ? Classify(average, plusTol_, minusTol_, softPlusTol_, softMinusTol_)
                    : tolerance::Empty;
 }
 
+void Value::PrefetchForSample(int step) const {
+  const char* const self = reinterpret_cast<const char*>(this);
+  if (step == 0) {
+    // The fields from the axis to the link to the index.
+    __builtin_prefetch(self);
+    __builtin_prefetch(reinterpret_cast<const char*>(&link_ + 1) - 1);
+  } else if (!runs_) {
+    return;
+  } else if (step == 1) {
+    __builtin_prefetch(&*runs_);
+  } else if (runs_->items.size() < runs_->items.capacity()) {
+    __builtin_prefetch(runs_->items.data() + runs_->items.size(), 1);
+  }
+}
+
 bool Value::IsLogCol(const std::string& sLog) const {
-  return std::any_of(logs_.begin(), logs_.end(), [&](const auto& log) { return *log == sLog; });
+  if (!runs_) return false;
+  const auto end = runs_->items.begin() + runs_->logCount;
+  return std::any_of(runs_->items.begin(), end, [&](const RunEntry& e) { return *e.log == sLog; });
 }
 
 std::string Value::VariantToTagged(const Variant& v) {
@@ -490,7 +592,7 @@ void Value::LoadFromFile(BlockParser& parser) {
     if (token == BlockParser::TokenStartBlock) RaiseBlockMismatch(parser, p, src, "none");
     const std::string_view key = parser.Key();
     if (key == "TYPE") {
-      valueType_ = parser.ValueView();
+      SetValueType(std::string(parser.ValueView()));
     } else if (key == "UNIQUEID") {
       uniqueId_ = parser.ValueView();
     } else if (key == "AXISLETTER") {
@@ -500,7 +602,7 @@ void Value::LoadFromFile(BlockParser& parser) {
     } else if (key == "COLUMN") {
       column_ = KeyInt(parser, p, src);
     } else if (key == "PERCENTAGE") {
-      fraction_ = KeyDouble(parser, p, src);
+      SetPercentageFraction(KeyDouble(parser, p, src));
     } else if (key == "VALUE") {
       try {
         currentValue_ = TaggedToVariant(parser.ValueView());
@@ -534,12 +636,12 @@ void Value::LoadFromFile(BlockParser& parser) {
 void Value::SaveToFile(std::string& out) {
   SetRawColumnValue();
   WritePlainLine(out, 3, "BLOCK Value");
-  WriteKeyLine(out, 4, "TYPE", valueType_);
+  WriteKeyLine(out, 4, "TYPE", ValueType());
   WriteKeyLine(out, 4, "UNIQUEID", uniqueId_);
   WriteKeyLine(out, 4, "AXISLETTER", axisLetter_);
   WriteKeyLine(out, 4, "SYMBOL", symbol_);
   WriteKeyLine(out, 4, "COLUMN", int32_t{column_});
-  WriteKeyDouble(out, 4, "PERCENTAGE", fraction_);
+  WriteKeyDouble(out, 4, "PERCENTAGE", PercentageFraction());
   WriteKeyLine(out, 4, "VALUE", VariantToTagged(currentValue_));
   WriteKeyDouble(out, 4, "MEASURED", measured_);
   WriteKeyDouble(out, 4, "NOMINAL", nominal_);
@@ -553,41 +655,77 @@ void Value::SaveToFile(std::string& out) {
   WritePlainLine(out, 3, "END");
 }
 
-void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl) {
+void Value::LoadFromBinary(BinaryStream& s, int16_t nFormatControl, bool texts) {
   if (link_.index) link_.index->StructureChanged();
   binaryVersion_ = nFormatControl;
-  s.GetString(valueType_);
-  s.GetString(uniqueId_);
-  s.GetString(axisLetter_);
-  s.GetLong(symbol_);
-  s.GetInteger(column_);
-  s.GetInteger(format_);
-  s.GetDouble(fraction_);
-  s.GetLong(tolerance_);
-  s.GetBoolean(isLimit_);
-  s.GetVariant(currentValue_);
-  s.GetDouble(measured_);
-  s.GetDouble(nominal_);
-  s.GetDouble(deviation_);
-  s.GetDouble(outTol_);
-  if (nFormatControl == 1) {
-    s.GetDouble(plusTol_);
-    s.GetDouble(minusTol_);
-    s.GetDouble(softPlusTol_);
-    s.GetDouble(softMinusTol_);
-    gotTols_ = true;
+  if (texts) {
+    if (s.SkipStringIf(kDefaultType)) {
+      if (reported_) reported_->valueType = kDefaultType;
+    } else {
+      std::string type;
+      s.GetString(type);
+      SetValueType(std::move(type));
+    }
+    s.GetString(uniqueId_);
+  } else {
+    s.SkipString();
+    s.SkipString();
   }
+  s.GetString(axisLetter_);
+  if (const char* p = s.TryTake(22)) {
+    symbol_ = BinaryStream::LongAt(p);
+    column_ = BinaryStream::IntegerAt(p + 4);
+    format_ = BinaryStream::IntegerAt(p + 6);
+    SetPercentageFraction(BinaryStream::DoubleAt(p + 8));
+    tolerance_ = BinaryStream::LongAt(p + 16);
+    isLimit_ = BinaryStream::BooleanAt(p + 20);
+  } else {
+    s.GetLong(symbol_);
+    s.GetInteger(column_);
+    s.GetInteger(format_);
+    double fraction = 0;
+    s.GetDouble(fraction);
+    SetPercentageFraction(fraction);
+    s.GetLong(tolerance_);
+    s.GetBoolean(isLimit_);
+  }
+  s.GetVariant(currentValue_);
+  const bool tols = nFormatControl == 1;
+  if (const char* p = s.TryTake(tols ? 64 : 32)) {
+    measured_ = BinaryStream::DoubleAt(p);
+    nominal_ = BinaryStream::DoubleAt(p + 8);
+    deviation_ = BinaryStream::DoubleAt(p + 16);
+    outTol_ = BinaryStream::DoubleAt(p + 24);
+    if (tols) {
+      plusTol_ = BinaryStream::DoubleAt(p + 32);
+      minusTol_ = BinaryStream::DoubleAt(p + 40);
+      softPlusTol_ = BinaryStream::DoubleAt(p + 48);
+      softMinusTol_ = BinaryStream::DoubleAt(p + 56);
+    }
+  } else {
+    s.GetDouble(measured_);
+    s.GetDouble(nominal_);
+    s.GetDouble(deviation_);
+    s.GetDouble(outTol_);
+    if (tols) {
+      s.GetDouble(plusTol_);
+      s.GetDouble(minusTol_);
+      s.GetDouble(softPlusTol_);
+      s.GetDouble(softMinusTol_);
+    }
+  }
+  if (tols) gotTols_ = true;
 }
 
 void Value::SaveToBinary(BinaryStream& s) {
   SetRawColumnValue();
-  s.WriteString(valueType_);
+  s.WriteString(ValueType());
   s.WriteString(uniqueId_);
   s.WriteString(axisLetter_);
   s.WriteLong(symbol_);
   s.WriteInteger(column_);
   s.WriteInteger(format_);
-  s.WriteDouble(fraction_);
+  s.WriteDouble(PercentageFraction());
   s.WriteLong(tolerance_);
   s.WriteBoolean(isLimit_);
   s.WriteVariant(currentValue_);
@@ -656,9 +794,13 @@ void ValueCollection::AddFromFile(BlockParser& parser) {
   items_.push_back(std::move(v));
 }
 
+int32_t ValueCollection::CountFromBinary(BinaryStream& stream, int16_t nFormatControl, const MessageProfile& profile) {
+  return stream.GetCount(nFormatControl == 1 ? BinaryStream::kMinValueRecordV1 : BinaryStream::kMinValueRecord,
+                         profile.valueSource);
+}
+
 void ValueCollection::AddFromBinary(BinaryStream& stream, int16_t nFormatControl) {
-  const int32_t n = stream.GetCount(nFormatControl == 1 ? BinaryStream::kMinValueRecordV1 : BinaryStream::kMinValueRecord,
-                                    profile_->valueSource);
+  const int32_t n = CountFromBinary(stream, nFormatControl, *profile_);
   Changed();
   items_.reserve(items_.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 // reported, shows one of them (its column) rounded to its decimals, classifies the deviation
 // against its tolerances, and carries the bookkeeping for averages over several runs.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "common/dispatch.h"
 #include "common/variant.h"
 #include "message_profile.h"
+#include "node_pool.h"
 
 namespace zephra::document {
 
@@ -33,14 +35,16 @@ class Value {
 
   explicit Value(const MessageProfile& profile = MessageProfile::Current());
 
-  const std::string& ValueType() const { return valueType_; }
-  void SetValueType(std::string v) { valueType_ = std::move(v); }
+  const std::string& ValueType() const;
+  void SetValueType(std::string v);
   const std::string& UniqueID() const { return uniqueId_; }
   void SetUniqueID(std::string v);
   const std::string& AxisLetter() const { return axisLetter_; }
   void SetAxisLetter(std::string v);
-  const std::string& Feat1() const { return feat1_; }
-  void SetFeat1(std::string v) { feat1_ = std::move(v); }
+  static constexpr const char* kDefaultType = "DA";
+  static constexpr double kDefaultFraction = 0.8;
+  const std::string& Feat1() const;
+  void SetFeat1(std::string v);
   int32_t GeometricSymbol() const { return symbol_; }
   // Symbols outside 1..48 are ignored.
   void SetGeometricSymbol(int32_t v);
@@ -52,8 +56,10 @@ class Value {
   // The warning fraction as a whole percent (halves to even), and set from one.
   int16_t Percentage() const;
   void SetPercentage(int16_t percent);
-  double PercentageFraction() const { return fraction_; }
-  void SetPercentageFraction(double f) { fraction_ = f; }
+  double PercentageFraction() const { return reported_ ? reported_->fraction : kDefaultFraction; }
+  void SetPercentageFraction(double f) {
+    if (reported_ || std::bit_cast<uint64_t>(f) != std::bit_cast<uint64_t>(kDefaultFraction)) reported_.Make().fraction = f;
+  }
   const common::Variant& CurrentValue() const { return currentValue_; }
   void SetCurrentValue(common::Variant v) {
     currentValue_ = std::move(v);
@@ -90,24 +96,26 @@ class Value {
     outTol_ = v;
     Unrounded();
   }
-  double Angle() const { return angle_; }
-  void SetAngle(double v) { angle_ = v; }
-  double Bonus() const { return bonus_; }
-  void SetBonus(double v) { bonus_ = v; }
-  double DevAngle() const { return devAngle_; }
-  void SetDevAngle(double v) { devAngle_ = v; }
-  double Length() const { return length_; }
-  void SetLength(double v) { length_ = v; }
-  double Max() const { return max_; }
-  void SetMax(double v) { max_ = v; }
-  double Min() const { return min_; }
-  void SetMin(double v) { min_ = v; }
+  double Angle() const { return reported_ ? reported_->angle : 0; }
+  void SetAngle(double v) { SetReported(&Reported::angle, v); }
+  double Bonus() const { return reported_ ? reported_->bonus : 0; }
+  void SetBonus(double v) { SetReported(&Reported::bonus, v); }
+  double DevAngle() const { return reported_ ? reported_->devAngle : 0; }
+  void SetDevAngle(double v) { SetReported(&Reported::devAngle, v); }
+  double Length() const { return reported_ ? reported_->length : 0; }
+  void SetLength(double v) { SetReported(&Reported::length, v); }
+  double Max() const { return reported_ ? reported_->max : 0; }
+  void SetMax(double v) { SetReported(&Reported::max, v); }
+  double Min() const { return reported_ ? reported_->min : 0; }
+  void SetMin(double v) { SetReported(&Reported::min, v); }
   double SoftPlusTol() const { return softPlusTol_; }
   void SetSoftPlusTol(double v) { softPlusTol_ = v; }
   double SoftMinusTol() const { return softMinusTol_; }
   void SetSoftMinusTol(double v) { softMinusTol_ = v; }
-  double Summ() const { return summ_; }
-  void SetSumm(double v) { summ_ = v; }
+  double Summ() const { return runs_ ? runs_->summ : 0; }
+  void SetSumm(double v) {
+    if (runs_ || std::bit_cast<uint64_t>(v) != 0) MakeRuns(0).summ = v;
+  }
 
   // Decimals shown.
   int16_t Format() const { return format_; }
@@ -131,10 +139,10 @@ class Value {
 
   // States 2 to 7, warnings included.
   bool OutOfTolerance() const;
-  int32_t LogCount() const { return static_cast<int32_t>(logs_.size()); }
+  int32_t LogCount() const { return runs_ ? runs_->logCount : 0; }
   // 1-based; error 9 outside the list.
   const std::string& LogItem(int32_t index) const;
-  int32_t ValueCount() const { return static_cast<int32_t>(samples_.size()); }
+  int32_t ValueCount() const { return runs_ ? runs_->sampleCount : 0; }
   // The text a collected run showed (DisplayText then); 1-based, error 9 outside the list.
   std::string ValueItem(int32_t index) const;
 
@@ -170,15 +178,19 @@ class Value {
   void CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
                          bool logNewToShow) const;
   void CalculateAverage();
+  // Asks the processor to bring in ahead of use what collecting a run's sample into this
+  // average's value reads and writes: the value itself (step 0), its run lists (step 1, once the
+  // value is in) and where the next run goes (step 2, once the lists are in). An average visits
+  // every value of the show for every run, too far apart for the cache to keep.
+  void PrefetchForSample(int step) const;
   bool IsLogCol(const std::string& sLog) const;
-  void AddLog(std::string fileName) {
-    if (link_.index) link_.index->LogAdded(fileName);
-    logs_.push_back(std::make_shared<const std::string>(std::move(fileName)));
-    lastLog_ = logs_.back().get();
-  }
-  void AddValue(std::string sValue) {
-    samples_.push_back({0, format_, static_cast<int32_t>(sampleTexts_.size())});
-    sampleTexts_.push_back(std::move(sValue));
+  void AddLog(std::string fileName);
+  void AddValue(std::string sValue);
+  // Every run file name in the log list, in order.
+  template <typename F>
+  void ForEachLog(F&& f) const {
+    if (!runs_) return;
+    for (int32_t i = 0; i < runs_->logCount; ++i) f(*runs_->items[static_cast<size_t>(i)].log);
   }
 
   // Classification of a deviation (all comparisons strict; a deviation on a limit is inside).
@@ -189,7 +201,9 @@ class Value {
   // Appends the value block (depth 3 block lines, depth 4 keys). Sets CurrentValue to the
   // column's unrounded number first, so VALUE holds the raw number of the shown column.
   void SaveToFile(std::string& out);
-  void LoadFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // With texts false, the type and unique key are passed over (a value read only to be paired
+  // with an average, which reads neither); the checks are the same.
+  void LoadFromBinary(BinaryStream& stream, int16_t nFormatControl, bool texts = true);
   void SaveToBinary(BinaryStream& stream);
 
   // The tagged text of a variant as VALUE holds it ("DOUBLE|0.25", "EMPTY"), and back.
@@ -211,17 +225,73 @@ class Value {
   // value again, so the last rounding is remembered by its inputs.
   double RoundedColumnNumber();
 
-  // What each collected run showed, kept as its number and decimals: the text is made only when
+  // What a collected run showed, kept as its number and decimals: the text is made only when
   // asked for (ValueItem). A run that showed something other than a number keeps its text.
-  struct ShownSample {
-    double number;
-    int16_t format;
-    int32_t text;  // index into sampleTexts_, or -1 for a number
+  // A run's log name and what it showed sit in one entry: an average appends both at once.
+  struct RunEntry {
+    std::shared_ptr<const std::string> log;
+    double number = 0;
+    int16_t format = 0;
+    int32_t text = -1;  // index into texts, or -1 for a number
   };
+  // The lists of an average's value, made when its first run is collected: most values never
+  // belong to an average, and a value read from a file stays small without them. The log list
+  // and the list of shown runs are counted apart (AddLog and AddValue may append to either).
+  struct Runs {
+    std::vector<RunEntry> items;
+    int32_t logCount = 0;
+    int32_t sampleCount = 0;
+    std::vector<std::string> texts;
+    const std::string* lastLog = nullptr;  // the last log name, read without going there
+    double summ = 0;
+  };
+  // The fields that mostly keep their defaults: the type (nearly always "DA") and the results of
+  // a host dimension that no file holds. Made when one of them first takes another value.
+  struct Reported {
+    std::string valueType = kDefaultType;
+    double fraction = kDefaultFraction;
+    std::string feat1;
+    double angle = 0, bonus = 0, devAngle = 0, length = 0, max = 0, min = 0;
+  };
+  // A deep-copying owner of a part made on first use.
+  template <typename T>
+  class Part {
+   public:
+    Part() = default;
+    Part(const Part& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Part& operator=(const Part& o) {
+      if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+      return *this;
+    }
+    Part(Part&&) noexcept = default;
+    Part& operator=(Part&&) noexcept = default;
+    explicit operator bool() const { return p_ != nullptr; }
+    T* operator->() const { return p_.get(); }
+    T& operator*() const { return *p_; }
+    T& Make() {
+      if (!p_) p_ = std::make_unique<T>();
+      return *p_;
+    }
 
-  // The fields that pairing a run with an average reads on both sides come first, together: an
-  // average visits every value of every run.
+   private:
+    std::unique_ptr<T> p_;
+  };
+  void SetReported(double Reported::*field, double v) {
+    if (reported_ || v != 0) reported_.Make().*field = v;
+  }
+  Runs& MakeRuns(int16_t expected) { return runs_ ? *runs_ : NewRuns(expected); }
+  Runs& NewRuns(int16_t expected);
+  // CollectSampleSet once column, axis and result are known to fit.
+  void TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
+
+  // Reading a show makes and later destroys a node per value, and an average visits every value
+  // of its show for every run, so the fields are laid out for both: what pairing a run with an
+  // average reads and writes on the average's side first (axis, run lists, column, counts, sum,
+  // the link to the index), what destruction looks at (the strings, the variant, the parts) in
+  // the same and the following lines.
   std::string axisLetter_;
+  Part<Runs> runs_;
+  Part<Reported> reported_;
   int16_t column_ = kColumnDeviation;
   int16_t format_ = 3;
   int32_t tolerance_ = 0;
@@ -232,29 +302,19 @@ class Value {
   // roundMemoOut_ was read back from the fixed text of format_ decimals, which is also the fixed
   // text of roundMemoOut_ itself.
   bool roundMemoShown_ = false;
+  bool isLimit_ = false;
+  IndexLink link_;
+  std::string uniqueId_;
+  common::Variant currentValue_;
   int16_t roundMemoFormat_ = 0;
+  bool isAverage_ = false;
+  int16_t binaryVersion_ = 0;
+  int32_t symbol_ = 1;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
-  double summ_ = 0;
-  IndexLink link_;
-  const std::string* lastLog_ = nullptr;  // the last of logs_, read without going there
-  // The run file names; one run's name is shared by every value that took the run.
-  std::vector<std::shared_ptr<const std::string>> logs_;
-  std::vector<ShownSample> samples_;
-  common::Variant currentValue_;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
   const MessageProfile* profile_;
-  std::string valueType_ = "DA";
-  std::string uniqueId_;
-  std::string feat1_;
-  int32_t symbol_ = 1;
-  double fraction_ = 0.8;
-  double angle_ = 0, bonus_ = 0, devAngle_ = 0, length_ = 0, max_ = 0, min_ = 0;
-  bool isLimit_ = false;
-  bool isAverage_ = false;
-  int16_t binaryVersion_ = 0;
-  std::vector<std::string> sampleTexts_;
 
   // Whether the current value is the last rounding's result, shown as the fixed text it was
   // read back from.
@@ -285,6 +345,8 @@ class ValueCollection {
 
   void AddFromFile(BlockParser& parser);
   void AddFromBinary(BinaryStream& stream, int16_t nFormatControl);
+  // The count of values of a binary record, checked against what is left.
+  static int32_t CountFromBinary(BinaryStream& stream, int16_t nFormatControl, const MessageProfile& profile);
   void SaveToBinary(BinaryStream& stream);
 
   auto begin() const { return items_.begin(); }
@@ -298,7 +360,7 @@ class ValueCollection {
   }
 
   const MessageProfile* profile_;
-  std::vector<std::shared_ptr<Value>> items_;
+  std::vector<std::shared_ptr<Value>, NodeListAllocator<std::shared_ptr<Value>>> items_;
   BindingIndex* index_ = nullptr;
 };
 

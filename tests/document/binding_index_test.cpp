@@ -11,11 +11,13 @@
 #include <cstring>
 #include <random>
 
+#include "common/automation_error.h"
 #include "common/host_interface.h"
 #include "document/dimension_offer.h"
 #include "document/slide_show.h"
 #include "document_fixture.h"
 #include "fake_dimension.h"
+#include "support/temp_home.h"
 
 using namespace zephra;
 using document::SlideShow;
@@ -325,4 +327,72 @@ TEST_F(BindingIndexTest, PairingARunWithTheAverageMatchesPairingEveryIcon) {
     walked->CalculateAverage();
     ASSERT_EQ(StateOf(*indexed), StateOf(*walked)) << "round " << round;
   }
+}
+
+TEST_F(BindingIndexTest, PairingARunWhileReadingItMatchesLoadingAndPairingIt) {
+  // Runs in the binary form (whole, cut short, read as the first format) and in the text form,
+  // handed over as bytes or as a file: the average takes the same samples as from the loaded
+  // run paired by the walk, and a run that cannot be read fails with the same error.
+  zephra::testing::TempDir dir;
+  std::mt19937 rng(2024);
+  int failures = 0;
+  int paired = 0;
+  for (int round = 0; round < 60; ++round) {
+    const uint32_t avgSeed = rng();
+    auto streamed = RandomShow(avgSeed);
+    auto walked = RandomShow(avgSeed);
+    const int16_t size = static_cast<int16_t>(2 + rng() % 3);
+    streamed->InitializeSampleSet(size);
+    walked->InitializeSampleSet(size);
+    bool failed = false;
+    for (int run = 0; run < 6 && !failed; ++run) {
+      const uint32_t runSeed = run == 0 || rng() % 3 == 0 ? avgSeed : rng();
+      auto source = RandomShow(runSeed);
+      std::string bytes;
+      const unsigned kind = rng() % 6;
+      if (kind == 0) {
+        bytes = source->ToText();
+      } else {
+        bytes = source->ToBinaryBytes();
+        if (kind == 1) bytes.resize(rng() % bytes.size());
+        if (kind == 2) bytes.replace(bytes.find("| 1 |"), 5, "| 0 |");  // same records, read without tolerances
+      }
+      const std::string path = dir.Write("run" + std::to_string(run % 4), bytes);
+      const bool fromBytes = rng() % 2 == 0;
+      std::string streamedError;
+      std::string walkedError;
+      try {
+        std::string copy = bytes;
+        streamed->CollectRunSampleSet(path, fromBytes ? &copy : nullptr);
+      } catch (const common::AutomationError& e) {
+        streamedError = std::to_string(e.Number()) + " " + e.Description();
+      }
+      try {
+        SlideShow loaded(document::kMonitorMessages);
+        if (fromBytes) {
+          loaded.LoadFromMemory(bytes);
+        } else {
+          loaded.LoadFromFile(path);
+        }
+        loaded.CollectSampleSetByWalk(*walked, path);
+      } catch (const common::AutomationError& e) {
+        walkedError = std::to_string(e.Number()) + " " + e.Description();
+      }
+      ASSERT_EQ(streamedError, walkedError) << "round " << round << " run " << run;
+      // After a failure the average is dropped (it may hold part of the run).
+      if (!streamedError.empty()) {
+        ++failures;
+        failed = true;
+        continue;
+      }
+      ++paired;
+      ASSERT_EQ(StateOf(*streamed), StateOf(*walked)) << "round " << round << " run " << run;
+    }
+    if (failed) continue;
+    streamed->CalculateAverage();
+    walked->CalculateAverage();
+    ASSERT_EQ(StateOf(*streamed), StateOf(*walked)) << "round " << round;
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_GT(paired, 100);
 }
