@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string_view>
 
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "reported_values.h"
 
 namespace zephra::store {
 
@@ -182,28 +184,31 @@ bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<Publishe
 constexpr uint8_t kOwnDeviation = 0x80;
 constexpr uint8_t kStateEscape = 0x7F;
 
-uint64_t DeviationBits(const PublishedValue& v) { return std::bit_cast<uint64_t>(v.measured - v.nominal); }
+// The most bytes one value takes in a run's blob.
+constexpr size_t kMaxMeasuredBytes = 1 + 4 + 8 + 10;
+
+char* PutMeasured(char* at, double nominal, double measured, double deviation, int32_t state) {
+  uint64_t difference = std::bit_cast<uint64_t>(deviation) ^ std::bit_cast<uint64_t>(measured - nominal);
+  const bool smallState = state >= 0 && state < kStateEscape;
+  *at++ = static_cast<char>((smallState ? state : kStateEscape) | (difference ? kOwnDeviation : 0));
+  if (!smallState) {
+    std::memcpy(at, &state, sizeof state);
+    at += sizeof state;
+  }
+  std::memcpy(at, &measured, sizeof measured);
+  at += sizeof measured;
+  while (difference) {
+    *at++ = static_cast<char>((difference & 0x7F) | (difference > 0x7F ? 0x80 : 0));
+    difference >>= 7;
+  }
+  return at;
+}
 
 std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
   std::string out;
-  out.resize(values.size() * (1 + 4 + 8 + 10));
+  out.resize(values.size() * kMaxMeasuredBytes);
   char* at = out.data();
-  auto put = [&at](const void* p, size_t n) {
-    std::memcpy(at, p, n);
-    at += n;
-  };
-  for (const auto& v : values) {
-    uint64_t difference = std::bit_cast<uint64_t>(v.deviation) ^ DeviationBits(v);
-    const bool smallState = v.state >= 0 && v.state < kStateEscape;
-    const auto head = static_cast<uint8_t>((smallState ? v.state : kStateEscape) | (difference ? kOwnDeviation : 0));
-    put(&head, 1);
-    if (!smallState) put(&v.state, sizeof v.state);
-    put(&v.measured, sizeof v.measured);
-    while (difference) {
-      *at++ = static_cast<char>((difference & 0x7F) | (difference > 0x7F ? 0x80 : 0));
-      difference >>= 7;
-    }
-  }
+  for (const auto& v : values) at = PutMeasured(at, v.nominal, v.measured, v.deviation, v.state);
   out.resize(static_cast<size_t>(at - out.data()));
   return out;
 }
@@ -226,7 +231,7 @@ std::vector<PublishedValue> DecodeMeasured(const std::vector<PublishedValue>& la
         if (!(byte & 0x80)) break;
       }
     }
-    v.deviation = std::bit_cast<double>(DeviationBits(v) ^ difference);
+    v.deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(v.measured - v.nominal) ^ difference);
   }
   if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
   return values;
@@ -324,18 +329,55 @@ void Outbox::Exec(const char* sql) {
 
 
 void Outbox::Add(const PublishedRun& run) {
-  const std::string values = EncodeMeasured(run.values);
-  const bool sameLayout = lastLayout_ != 0 && SameLayout(run.values, lastLayoutValues_);
+  const bool same = lastLayout_ != 0 && SameLayout(run.values, lastLayoutValues_);
+  const int64_t used = Write(run, static_cast<int64_t>(run.values.size()), EncodeMeasured(run.values),
+                             same ? lastLayout_ : 0, [&run] { return EncodeLayout(run.values); });
+  if (used != lastLayout_) {
+    lastLayout_ = used;
+    lastLayoutValues_ = run.values;
+  }
+}
+
+void Outbox::AddShow(const PublishedRun& run, const document::SlideShow& show) {
+  // A show is nearly always logged again and again with the layout this handle wrote last: then
+  // its measured values are written straight from the show, in one pass and without copies.
+  if (lastLayout_ != 0) {
+    std::string measured;
+    measured.resize(lastLayoutValues_.size() * kMaxMeasuredBytes);
+    char* at = measured.data();
+    size_t n = 0;
+    bool same = true;
+    ForEachReportedValue(show, [&](const document::Icon& icon, const document::Value& value) {
+      if (n == lastLayoutValues_.size()) return same = false;
+      const PublishedValue& l = lastLayoutValues_[n++];
+      same = SameBits(value.Nominal(), l.nominal) && SameBits(value.PlusTol(), l.plusTol) &&
+             SameBits(value.MinusTol(), l.minusTol) && icon.FeatureName() == l.feature && value.AxisLetter() == l.axis;
+      if (same) at = PutMeasured(at, value.Nominal(), value.Measured(), value.Deviation(), value.TOLERANCE());
+      return same;
+    });
+    if (same && n == lastLayoutValues_.size()) {
+      measured.resize(static_cast<size_t>(at - measured.data()));
+      lastLayout_ = Write(run, static_cast<int64_t>(n), measured, lastLayout_,
+                          [this] { return EncodeLayout(lastLayoutValues_); });
+      return;
+    }
+  }
+  PublishedRun full = run;
+  full.values = ReportedValues(show);
+  Add(full);
+}
+
+int64_t Outbox::Write(const PublishedRun& run, int64_t count, const std::string& measured, int64_t layout,
+                      const std::function<std::string()>& layoutBytes) {
   Run(kBegin);
   Transaction t{db_};
   // The sender removes layouts no waiting run uses, so the one kept here is looked for first.
-  int64_t layout = 0;
-  if (sameLayout) {
+  if (layout != 0) {
     Statement find(db_, Kept("SELECT 1 FROM layout WHERE id = ?1"));
-    if (find.Bind(1, lastLayout_).Step()) layout = lastLayout_;
+    if (!find.Bind(1, layout).Step()) layout = 0;
   }
   if (layout == 0) {
-    const std::string bytes = EncodeLayout(run.values);
+    const std::string bytes = layoutBytes();
     Statement(db_, Kept("INSERT INTO layout (bytes) VALUES (?1)")).BindBlob(1, bytes).Step();
     layout = sqlite3_last_insert_rowid(db_);
   }
@@ -345,15 +387,12 @@ void Outbox::Add(const PublishedRun& run) {
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
     r.Bind(1, run.runUid).Bind(2, run.machine).Bind(3, run.host).Bind(4, run.part).Bind(5, run.show);
     r.Bind(6, run.started).Bind(7, run.ended).Bind(8, static_cast<int64_t>(run.worst)).Bind(9, run.status);
-    r.Bind(10, static_cast<int64_t>(run.values.size())).BindBlob(11, values).Bind(12, layout);
+    r.Bind(10, count).BindBlob(11, measured).Bind(12, layout);
     r.Step();
   }
   Run(kCommit);
   t.done = true;
-  if (layout != lastLayout_) {
-    lastLayout_ = layout;
-    lastLayoutValues_ = run.values;
-  }
+  return layout;
 }
 
 std::vector<PublishedRun> Outbox::Oldest(int limit) {

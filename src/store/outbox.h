@@ -5,6 +5,7 @@
 // oldest and removes what the store has confirmed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace zephra::document {
+class SlideShow;
+}
 
 namespace zephra::store {
 
@@ -45,6 +50,9 @@ class Outbox {
   // Adds the run with its values in one transaction; a run whose identifier waits already is
   // replaced.
   void Add(const PublishedRun& run);
+  // The same for a run whose values are those the show reported (ReportedValues); run.values
+  // is not used.
+  void AddShow(const PublishedRun& run, const document::SlideShow& show);
   // The oldest waiting runs, at most limit, oldest first. A run whose values cannot be read back
   // is moved to the held runs instead, so it never stops the runs after it.
   std::vector<PublishedRun> Oldest(int limit);
@@ -62,6 +70,11 @@ class Outbox {
   void Run(const char* sql);
   void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
   bool HasColumn(const char* table, const char* column);
+  // Writes the run's row with COUNT values encoded as MEASURED, in one transaction, against
+  // LAYOUT while it is still there (0: none), else against a new layout of LAYOUTBYTES. Returns
+  // the layout used.
+  int64_t Write(const PublishedRun& run, int64_t count, const std::string& measured, int64_t layout,
+                const std::function<std::string()>& layoutBytes);
   sqlite3* db_ = nullptr;
   std::vector<std::pair<const char*, sqlite3_stmt*>> kept_;
   // The layout this handle wrote last, and the values it was written for.

@@ -11,11 +11,7 @@
 #include <random>
 
 #include "common/number_text.h"
-#include "document/document_io.h"
-#include "document/icon.h"
-#include "document/slide.h"
-#include "document/slide_show.h"
-#include "document/value.h"
+#include "reported_values.h"
 
 namespace zephra::store {
 
@@ -81,15 +77,11 @@ std::vector<PublishedValue> ReportedValues(const document::SlideShow& show) {
     for (const auto& icon : slide->Icons()) count += static_cast<size_t>(icon->Values().Count());
   }
   values.reserve(count);
-  for (const auto& slide : show.Slides()) {
-    for (const auto& icon : slide->Icons()) {
-      for (const auto& value : icon->Values()) {
-        if (value->TOLERANCE() == document::tolerance::Empty) continue;
-        values.emplace_back(icon->FeatureName(), value->AxisLetter(), value->Nominal(), value->PlusTol(),
-                            value->MinusTol(), value->Measured(), value->Deviation(), value->TOLERANCE());
-      }
-    }
-  }
+  ForEachReportedValue(show, [&values](const document::Icon& icon, const document::Value& value) {
+    values.emplace_back(icon.FeatureName(), value.AxisLetter(), value.Nominal(), value.PlusTol(), value.MinusTol(),
+                        value.Measured(), value.Deviation(), value.TOLERANCE());
+    return true;
+  });
   return values;
 }
 

@@ -39,12 +39,17 @@ std::unique_ptr<ResultPublisher> ResultPublisher::FromSettings() {
 }
 
 std::optional<std::string> ResultPublisher::Publish(PublishedRun run) {
+  return Publish(std::move(run), [this](const PublishedRun& r) { outbox_->Add(r); });
+}
+
+std::optional<std::string> ResultPublisher::Publish(PublishedRun run,
+                                                    const std::function<void(const PublishedRun&)>& add) {
   if (!outbox_) return outboxError_;
   if (run.runUid.empty()) run.runUid = NewRunUid();
   run.machine = machine_;
   run.host = host_;
   try {
-    outbox_->Add(run);
+    add(run);
   } catch (const std::exception& e) {
     return std::string(e.what());
   }
@@ -64,12 +69,8 @@ std::optional<std::string> ResultPublisher::PublishShow(const document::SlideSho
   run.ended = ended;
   run.worst = worst;
   run.status = status;
-  try {
-    run.values = ReportedValues(show);
-  } catch (const std::exception& e) {
-    return std::string(e.what());
-  }
-  return Publish(std::move(run));
+  // The values go from the show into the outbox as they are.
+  return Publish(std::move(run), [this, &show](const PublishedRun& r) { outbox_->AddShow(r, show); });
 }
 
 bool ResultPublisher::Drain(std::chrono::milliseconds timeout) {

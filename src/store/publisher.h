@@ -3,6 +3,7 @@
 // step as the history, and the background sender takes it to the result store.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class ResultPublisher {
   const std::string& OutboxPath() const { return outboxPath_; }
 
  private:
+  // Stamps the run and has ADD put it into the outbox.
+  std::optional<std::string> Publish(PublishedRun run, const std::function<void(const PublishedRun&)>& add);
+
   std::string outboxPath_;
   std::string machine_;
   std::string host_;

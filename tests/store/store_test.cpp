@@ -9,9 +9,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <thread>
 
+#include "document/document_io.h"
+#include "document/icon.h"
+#include "document/message_profile.h"
+#include "document/slide.h"
+#include "document/slide_show.h"
+#include "document/value.h"
 #include "store/outbox.h"
 #include "store/sender.h"
 #include "store/pg.h"
@@ -307,6 +314,57 @@ TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
   logger.Add(MakeRun("Q", 2, 1));
   EXPECT_EQ(layouts(), 2);
   sqlite3_close(db);
+}
+
+// Two icons of two values; the second icon's Y was not measured (state empty).
+std::unique_ptr<document::SlideShow> SmallShow() {
+  auto show = std::make_unique<document::SlideShow>(document::kMonitorMessages);
+  show->SetName("Small");
+  auto slide = show->Slides().Add();
+  for (int i = 0; i < 2; ++i) {
+    auto icon = slide->Icons().Add();
+    icon->SetFeatureName("CIR" + std::to_string(i));
+    for (const char* axis : {"X", "Y"}) {
+      auto value = icon->Values().Add();
+      value->SetAxisLetter(axis);
+      value->SetNominal(10.0 + i);
+      value->SetPlusTol(0.1);
+      value->SetMinusTol(0.1);
+      value->SetMeasured(10.0 + i + 0.01);
+      value->SetDeviation(0.01);
+      value->SetTOLERANCE(i == 1 && axis[0] == 'Y' ? document::tolerance::Empty : document::tolerance::OK);
+    }
+  }
+  return show;
+}
+
+TEST(Outbox, RunsAddedFromTheirShowCarryWhatTheShowReported) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  store::Outbox logger(path, store::Outbox::Role::Logger);
+  store::Outbox sender(path);
+  auto show = SmallShow();
+  auto value = [&show](int icon, int v) { return show->Slides().Item(1)->Icons().Item(icon)->Values().Item(v); };
+  std::vector<std::string> uids;
+  // Each step changes the show, adds it and reads the run back beside what the show reports.
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"first run", [] {}},
+      {"new measured values", [&] { value(1, 1)->SetMeasured(10.02); value(1, 2)->SetTOLERANCE(300); }},
+      {"a nominal changed", [&] { value(2, 1)->SetNominal(11.5); }},
+      {"a value measured now", [&] { value(2, 2)->SetTOLERANCE(document::tolerance::Error); }},
+      {"and not measured again", [&] { value(2, 2)->SetTOLERANCE(document::tolerance::Empty); }},
+      {"every run delivered before", [&] { sender.Delivered(uids); }},
+  };
+  for (const auto& [what, change] : steps) {
+    change();
+    store::PublishedRun run = MakeRun("P", 0, static_cast<int>(uids.size()));
+    logger.AddShow(run, *show);
+    uids.push_back(run.runUid);
+    const auto runs = sender.Oldest(100);
+    ASSERT_FALSE(runs.empty()) << what;
+    ASSERT_EQ(runs.back().runUid, run.runUid) << what;
+    ExpectSameValues(runs.back().values, store::ReportedValues(*show));
+  }
 }
 
 TEST(Outbox, RunsWaitingInAnOutboxOfTheFirstFormAreStillDelivered) {
