@@ -227,20 +227,16 @@ void BM_LoggedRun_StoreOff(benchmark::State& state) { LoggedRun(state, false); }
 void BM_LoggedRun_StoreOn(benchmark::State& state) { LoggedRun(state, true); }
 // The station's cost: the CPU time of the whole process, the sender's thread included; the clock
 // time beside it is the time each run keeps the operator waiting.
-BENCHMARK(BM_LoggedRun_StoreOff)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoggedRun_StoreOn)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+void LoggedRunSettings(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)
+      ->MeasureProcessCPUTime()
+      ->UseManualTime()
+      ->Iterations(300)
+      ->Repetitions(15)
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_LoggedRun_StoreOff)->Apply(LoggedRunSettings);
+BENCHMARK(BM_LoggedRun_StoreOn)->Apply(LoggedRunSettings);
 
 }  // namespace
 
