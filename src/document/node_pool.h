@@ -132,7 +132,11 @@ class PoolAllocator {
   template <class U>
   PoolAllocator(const PoolAllocator<U>& other) : nodes_(other.nodes_) {}
 
-  T* allocate(size_t n) { return static_cast<T*>(nodes_->Pool().Allocate(n * sizeof(T), alignof(T))); }
+  T* allocate(size_t n) {
+    T* p = static_cast<T*>(nodes_->Pool().Allocate(n * sizeof(T), alignof(T)));
+    nodes_->Made();  // given back by deallocate, also when the node's constructor throws
+    return p;
+  }
   void deallocate(T*, size_t) { NodePool::GiveBack(nodes_); }
 
   template <class U>
@@ -183,7 +187,6 @@ template <class T, class... Args>
 std::shared_ptr<T> MakeNode(Args&&... args) {
   NodePool::Nodes* nodes = NodePool::CurrentNodes();
   if (!nodes) return std::make_shared<T>(std::forward<Args>(args)...);
-  nodes->Made();  // given back by the allocator's deallocate, also when the constructor throws
   return std::allocate_shared<T>(PoolAllocator<T>(nodes), std::forward<Args>(args)...);
 }
 
