@@ -15,6 +15,21 @@ constexpr size_t kFirstBlock = size_t{64} << 10;
 constexpr size_t kLargestBlock = size_t{4} << 20;
 
 thread_local std::shared_ptr<NodePool> tCurrent;
+thread_local NodePool::Nodes* tNodes = nullptr;
+
+// The nodes given back on this thread while a GiveBackTogether is open, all of one count.
+struct HeldBack {
+  int open = 0;
+  NodePool::Nodes* nodes = nullptr;
+  intptr_t count = 0;
+
+  void Flush() {
+    if (nodes) nodes->Release(count);
+    nodes = nullptr;
+    count = 0;
+  }
+};
+thread_local HeldBack tHeldBack;
 
 // Blocks of pools that have gone, kept for the next show read: fresh memory from the system
 // costs a page fault per page, more than reading the nodes placed on it. At most kKeptBytes are
@@ -71,10 +86,40 @@ void* NodePool::AllocateInNewBlock(size_t bytes, size_t align) {
   return Allocate(bytes, align);
 }
 
-NodePool::Scope::Scope(std::shared_ptr<NodePool> pool) : previous_(std::move(tCurrent)) { tCurrent = std::move(pool); }
+NodePool::Scope::Scope(std::shared_ptr<NodePool> pool) : previous_(tCurrent), previousNodes_(tNodes) {
+  Nodes* nodes = pool ? new Nodes(pool) : nullptr;
+  tNodes = nodes;
+  tCurrent = std::move(pool);
+}
 
-NodePool::Scope::~Scope() { tCurrent = std::move(previous_); }
+NodePool::Scope::~Scope() {
+  if (tNodes) tNodes->Close();
+  tNodes = previousNodes_;
+  tCurrent = std::move(previous_);
+}
 
 const std::shared_ptr<NodePool>& NodePool::Current() { return tCurrent; }
+
+NodePool::Nodes* NodePool::CurrentNodes() { return tNodes; }
+
+void NodePool::GiveBack(Nodes* nodes) {
+  HeldBack& held = tHeldBack;
+  if (held.open == 0) {
+    nodes->Release(1);
+    return;
+  }
+  if (held.nodes != nodes) {
+    held.Flush();
+    held.nodes = nodes;
+  }
+  ++held.count;
+}
+
+NodePool::GiveBackTogether::GiveBackTogether() { ++tHeldBack.open; }
+
+NodePool::GiveBackTogether::~GiveBackTogether() {
+  HeldBack& held = tHeldBack;
+  if (--held.open == 0) held.Flush();
+}
 
 }  // namespace zephra::document

@@ -5,8 +5,13 @@
 // nodes it makes there from the scope's pool, one after another in large blocks; every node holds
 // the pool, so the memory goes back once the last node made from it has gone, on any thread.
 // Nodes stay ordinary shared_ptrs: callers may keep any of them as long as they like.
+//
+// A node holds the pool through its scope's count of nodes (NodePool::Nodes) rather than a
+// shared_ptr of its own: that is a pointer less in every node, and making or destroying a node
+// then copies no shared_ptr (each copy and release of one counts the pool's owners anew).
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -28,11 +33,15 @@ class NodePool {
     std::byte* p = next_ + skip;
     next_ = p + bytes;
     left_ -= skip + bytes;
+    // Nodes are made one after another: ask for the memory a few nodes on before it is written,
+    // as it is rarely in the nearest cache (a block comes back from the last show read).
+    if (left_ > kWriteAhead) __builtin_prefetch(next_ + kWriteAhead, 1);
     return p;
   }
   // The bytes taken from the heap so far.
   size_t Reserved() const { return reserved_; }
 
+  class Nodes;
   // Makes pool the one MakeNode takes from on this thread until the scope closes (scopes nest).
   class Scope {
    public:
@@ -43,12 +52,64 @@ class NodePool {
 
    private:
     std::shared_ptr<NodePool> previous_;
+    Nodes* previousNodes_;
   };
   // The pool of the innermost open scope of this thread, or null.
   static const std::shared_ptr<NodePool>& Current();
 
+  // The nodes made in one scope, each of which keeps the pool: the pool goes with the last of
+  // them once the scope has closed. The scope's thread counts ahead in batches (its credit), so
+  // that making a node changes no shared count; giving one back, on any thread, does.
+  class Nodes {
+   public:
+    explicit Nodes(std::shared_ptr<NodePool> pool) : pool_(std::move(pool)) {}
+    Nodes(const Nodes&) = delete;
+    Nodes& operator=(const Nodes&) = delete;
+
+    NodePool& Pool() const { return *pool_; }
+    // A node is made (on the scope's thread, while it is open).
+    void Made() {
+      if (credit_ == 1) {  // keep one in hand, so the count never reaches 0 while the scope is open
+        count_.fetch_add(kBatch, std::memory_order_relaxed);
+        credit_ += kBatch;
+      }
+      --credit_;
+    }
+    // n nodes (or the scope's credit) are given back; the last deletes this and lets the pool go.
+    void Release(intptr_t n) {
+      if (count_.fetch_sub(n, std::memory_order_acq_rel) == n) delete this;
+    }
+    // The scope closes: its credit is given back.
+    void Close() { Release(credit_); }
+
+   private:
+    static constexpr intptr_t kBatch = 1024;
+    std::shared_ptr<NodePool> pool_;
+    std::atomic<intptr_t> count_{kBatch};
+    intptr_t credit_ = kBatch;  // counted ahead and not yet spent; only the scope's thread uses it
+  };
+  // The node count of the innermost open scope of this thread, or null.
+  static Nodes* CurrentNodes();
+  // A node made in a scope has gone: its count is told at once, or when the innermost
+  // GiveBackTogether of this thread closes.
+  static void GiveBack(Nodes* nodes);
+
+  // While one is open on a thread, the nodes destroyed there are given back to their counts
+  // together when it closes (one change of the shared count for a run of nodes of one scope,
+  // instead of one per node): destroying a show destroys tens of thousands of them. Their pool
+  // stays until then.
+  class GiveBackTogether {
+   public:
+    GiveBackTogether();
+    ~GiveBackTogether();
+    GiveBackTogether(const GiveBackTogether&) = delete;
+    GiveBackTogether& operator=(const GiveBackTogether&) = delete;
+  };
+
  private:
   void* AllocateInNewBlock(size_t bytes, size_t align);
+
+  static constexpr size_t kWriteAhead = 512;
 
   struct Block {
     std::unique_ptr<std::byte[]> bytes;
@@ -60,29 +121,33 @@ class NodePool {
   size_t reserved_ = 0;
 };
 
-// The allocator that hands out a pool's memory; giving memory back does nothing (it goes with
-// the pool).
+// The allocator of nodes made in a scope: hands out the pool's memory; giving memory back gives
+// the node back to the scope's count (the memory goes with the pool).
 template <class T>
 class PoolAllocator {
  public:
   using value_type = T;
 
-  explicit PoolAllocator(std::shared_ptr<NodePool> pool) : pool_(std::move(pool)) {}
+  explicit PoolAllocator(NodePool::Nodes* nodes) : nodes_(nodes) {}
   template <class U>
-  PoolAllocator(const PoolAllocator<U>& other) : pool_(other.pool_) {}
+  PoolAllocator(const PoolAllocator<U>& other) : nodes_(other.nodes_) {}
 
-  T* allocate(size_t n) { return static_cast<T*>(pool_->Allocate(n * sizeof(T), alignof(T))); }
-  void deallocate(T*, size_t) {}
+  T* allocate(size_t n) {
+    T* p = static_cast<T*>(nodes_->Pool().Allocate(n * sizeof(T), alignof(T)));
+    nodes_->Made();  // given back by deallocate, also when the node's constructor throws
+    return p;
+  }
+  void deallocate(T*, size_t) { NodePool::GiveBack(nodes_); }
 
   template <class U>
   bool operator==(const PoolAllocator<U>& other) const {
-    return pool_ == other.pool_;
+    return nodes_ == other.nodes_;
   }
 
  private:
   template <class U>
   friend class PoolAllocator;
-  std::shared_ptr<NodePool> pool_;
+  NodePool::Nodes* nodes_;
 };
 
 // The allocator of the lists inside nodes (an icon's values): from the pool that was current
@@ -120,9 +185,9 @@ class NodeListAllocator {
 // A new node, from the current pool when a scope is open, from the heap otherwise.
 template <class T, class... Args>
 std::shared_ptr<T> MakeNode(Args&&... args) {
-  const std::shared_ptr<NodePool>& pool = NodePool::Current();
-  if (!pool) return std::make_shared<T>(std::forward<Args>(args)...);
-  return std::allocate_shared<T>(PoolAllocator<T>(pool), std::forward<Args>(args)...);
+  NodePool::Nodes* nodes = NodePool::CurrentNodes();
+  if (!nodes) return std::make_shared<T>(std::forward<Args>(args)...);
+  return std::allocate_shared<T>(PoolAllocator<T>(nodes), std::forward<Args>(args)...);
 }
 
 }  // namespace zephra::document

@@ -137,6 +137,7 @@ class SlideCollection {
 
  private:
   friend class BindingIndex;
+  friend class SlideShow;
 
   void Changed() {
     if (index_) index_->StructureChanged();

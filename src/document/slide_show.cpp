@@ -21,6 +21,14 @@ SlideShow::SlideShow(const MessageProfile& profile)
   initialized_ = true;
 }
 
+SlideShow::~SlideShow() {
+  // A read show's nodes go back to their pool together, not one by one. The index goes first,
+  // as it refers to the slides.
+  const NodePool::GiveBackTogether together;
+  index_.reset();
+  slides_.items_.clear();
+}
+
 int16_t SlideShow::ActiveHelpTopic() const {
   if (position_ >= 1 && position_ <= slides_.Count()) {
     const int16_t topic = slides_.Item(position_)->HelpTopic();

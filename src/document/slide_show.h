@@ -28,6 +28,7 @@ class SlideShow {
   static constexpr int16_t kDefaultHelpTopic = 3;
 
   explicit SlideShow(const MessageProfile& profile = MessageProfile::Current());
+  ~SlideShow();
   // The index refers to the show's own slide list, so a show stays where it was made.
   SlideShow(const SlideShow&) = delete;
   SlideShow& operator=(const SlideShow&) = delete;

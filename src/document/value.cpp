@@ -21,6 +21,9 @@ using common::VarType;
 
 namespace {
 
+// How far ahead of the value being destroyed its list's memory is asked for: a few values on.
+constexpr size_t kReleaseAhead = 1024;
+
 // Beyond this many decimals rounding cannot change a double any more (its shortest decimal
 // form ends before), so longer formats are rounded at this length.
 constexpr int kMaxRoundingDecimals = 400;
@@ -737,6 +740,18 @@ void Value::SaveToBinary(BinaryStream& s) {
   s.WriteDouble(minusTol_);
   s.WriteDouble(softPlusTol_);
   s.WriteDouble(softMinusTol_);
+}
+
+ValueCollection::~ValueCollection() {
+  // Destroying a read show goes through its nodes in the order they lie in memory, each too far
+  // from the last to be in a near cache: the memory a few nodes on is asked for ahead.
+  for (auto& v : items_) {
+    const char* at = reinterpret_cast<const char*>(v.get());
+    __builtin_prefetch(at + kReleaseAhead);
+    __builtin_prefetch(at + kReleaseAhead + 64);
+    __builtin_prefetch(at + kReleaseAhead + 128);
+    v.reset();
+  }
 }
 
 const std::shared_ptr<Value>& ValueCollection::Item(int32_t index) const {

@@ -327,6 +327,7 @@ class Value {
 class ValueCollection {
  public:
   explicit ValueCollection(const MessageProfile& profile = MessageProfile::Current()) : profile_(&profile) {}
+  ~ValueCollection();
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // 1-based; error 9 outside the list.

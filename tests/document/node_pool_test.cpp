@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,4 +94,56 @@ TEST_F(NodePoolTest, NodesOfAReadShowOutliveTheShow) {
   EXPECT_EQ(icon->IconFormat()->FontName(), "Courier New");
   EXPECT_EQ(value->UniqueID(), "9|1");
   EXPECT_EQ(value->Deviation(), 0.25);
+}
+
+// The pool goes exactly when the last node made from it goes: after thousands of nodes (more
+// than one batch of the scope's count), with the nodes destroyed together, one by one, or on
+// another thread.
+TEST_F(NodePoolTest, ThePoolGoesWithTheLastOfManyNodesWhereverItGoes) {
+  for (const int made : {1, 1023, 1024, 1025, 5000}) {
+    auto pool = std::make_shared<NodePool>();
+    const std::weak_ptr<NodePool> watch = pool;
+    std::vector<std::shared_ptr<document::Value>> values;
+    {
+      const NodePool::Scope scope(std::move(pool));
+      for (int i = 0; i < made; ++i) values.push_back(document::MakeNode<document::Value>(document::kMonitorMessages));
+    }
+    ASSERT_FALSE(watch.expired()) << made;
+    std::shared_ptr<document::Value> last = values.back();
+    values.pop_back();
+    {
+      const NodePool::GiveBackTogether together;
+      values.resize(values.size() / 2);
+      {
+        const NodePool::GiveBackTogether inner;  // only the outermost gives back
+        values.clear();
+      }
+      EXPECT_FALSE(watch.expired()) << made;
+    }
+    EXPECT_FALSE(watch.expired()) << made;  // the last value holds it
+    last->SetUniqueID("7|1");
+    std::thread([&last] { last.reset(); }).join();
+    EXPECT_TRUE(watch.expired()) << made;
+  }
+}
+
+// Destroying a show gives its nodes back together; a node kept from it keeps the pool.
+TEST_F(NodePoolTest, AValueKeptFromADestroyedShowKeepsItsPool) {
+  auto pool = std::make_shared<NodePool>();
+  const std::weak_ptr<NodePool> watch = pool;
+  std::shared_ptr<document::Value> kept;
+  {
+    const NodePool::Scope scope(std::move(pool));
+    auto show = std::make_unique<document::SlideShow>(document::kMonitorMessages);
+    for (int i = 0; i < 300; ++i) {
+      auto icon = show->Slides().Add()->Icons().Add();
+      for (int v = 0; v < 4; ++v) icon->Values().Add()->SetUniqueID(std::to_string(i) + "|" + std::to_string(v));
+    }
+    kept = show->Slides().Item(150)->Icons().Item(1)->Values().Item(3);
+    show.reset();
+  }
+  ASSERT_FALSE(watch.expired());
+  EXPECT_EQ(kept->UniqueID(), "149|2");
+  kept.reset();
+  EXPECT_TRUE(watch.expired());
 }
