@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -222,6 +223,31 @@ TEST(StoreServer, ServerStoppedMidSeriesGetsEveryRunOnce) {
   EXPECT_TRUE(status.lastError.empty());
 }
 
+// SQL run straight on an outbox file, as a damaged disk or an earlier version leaves it.
+void ExecOn(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The number a "SELECT count(*) ..." on an outbox file gives.
+int CountOn(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* into, int, char** row, char**) {
+          *static_cast<int*>(into) = std::atoi(row[0]);
+          return 0;
+        },
+        &n, nullptr);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
 // No server needed: what the station's outbox does with a run it cannot read back.
 TEST(Outbox, AnUnreadableRunIsSetAsideAndTheRunsAfterItGoOn) {
   zephra::testing::TempDir dir;
@@ -229,13 +255,7 @@ TEST(Outbox, AnUnreadableRunIsSetAsideAndTheRunsAfterItGoOn) {
   store::Outbox outbox(path);
   const auto first = MakeRun("P", 3, 1), damaged = MakeRun("P", 3, 2), last = MakeRun("P", 3, 3);
   for (const auto* run : {&first, &damaged, &last}) outbox.Add(*run);
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE run SET run_values = substr(run_values, 1, 10) WHERE run_uid = '" + damaged.runUid + "'";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  }
+  ExecOn(path, "UPDATE run SET run_values = substr(run_values, 1, 10) WHERE run_uid = '" + damaged.runUid + "'");
   const auto runs = outbox.Oldest(10);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].runUid, first.runUid);
@@ -249,13 +269,7 @@ TEST(Outbox, AnUnreadableRunIsSetAsideAndTheRunsAfterItGoOn) {
   for (int seed = 0; seed < 3; ++seed) again.Add(MakeRun("Q", 2, seed));
   auto good = MakeRun("Q", 2, 9);
   again.Add(good);
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.File("again.db").c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE run SET value_count = 7 WHERE run_uid <> '" + good.runUid + "'";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  }
+  ExecOn(dir.File("again.db"), "UPDATE run SET value_count = 7 WHERE run_uid <> '" + good.runUid + "'");
   const auto batch = again.Oldest(2);
   ASSERT_EQ(batch.size(), 1u);
   EXPECT_EQ(batch[0].runUid, good.runUid);
@@ -291,16 +305,7 @@ TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
   ASSERT_EQ(runs.size(), 2u);
   ExpectSameValues(runs[0].values, first.values);
   ExpectSameValues(runs[1].values, second.values);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  auto layouts = [db] {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM layout", -1, &s, nullptr);
-    sqlite3_step(s);
-    const int n = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    return n;
-  };
+  auto layouts = [&path] { return CountOn(path, "SELECT count(*) FROM layout"); };
   EXPECT_EQ(layouts(), 1);
   // Delivered: the layout goes with its runs, and the logger that still knows it writes it anew.
   sender.Delivered({first.runUid, second.runUid});
@@ -313,7 +318,6 @@ TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
   // Another show, another layout.
   logger.Add(MakeRun("Q", 2, 1));
   EXPECT_EQ(layouts(), 2);
-  sqlite3_close(db);
 }
 
 // Two icons of two values; the second icon's Y was not measured (state empty).
@@ -381,32 +385,23 @@ TEST(Outbox, RunsWaitingInAnOutboxOfTheFirstFormAreStillDelivered) {
   }
   for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) put(&d, 8);
   put(&v.state, 4);
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA journal_mode=WAL;"
-                           "CREATE TABLE run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE,"
-                           " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER,"
-                           " status TEXT, value_count INTEGER, run_values BLOB);"
-                           "CREATE TABLE state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-                           "CREATE TABLE held (run_uid TEXT, machine TEXT, host TEXT, part TEXT, show TEXT,"
-                           " started REAL, ended REAL, worst INTEGER, status TEXT, value_count INTEGER,"
-                           " run_values BLOB, reason TEXT, held_at REAL);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "INSERT INTO run (run_uid, machine, host, part, show, started, ended, worst, status,"
-                                 " value_count, run_values) VALUES ('old-run', 'CMM-1', 'h', 'P', 'P.zep', 46000.5,"
-                                 " 46000.6, 1, 'OK', 1, ?1)",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_blob(s, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+  std::string hex;
+  for (unsigned char c : blob) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
   }
+  ExecOn(path,
+         "PRAGMA journal_mode=WAL;"
+         "CREATE TABLE run (seq INTEGER PRIMARY KEY AUTOINCREMENT, run_uid TEXT NOT NULL UNIQUE, machine TEXT,"
+         " host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
+         " value_count INTEGER, run_values BLOB);"
+         "CREATE TABLE state (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+         "CREATE TABLE held (run_uid TEXT, machine TEXT, host TEXT, part TEXT, show TEXT, started REAL,"
+         " ended REAL, worst INTEGER, status TEXT, value_count INTEGER, run_values BLOB, reason TEXT, held_at REAL);"
+         "INSERT INTO run (run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
+         " run_values) VALUES ('old-run', 'CMM-1', 'h', 'P', 'P.zep', 46000.5, 46000.6, 1, 'OK', 1, X'" +
+             hex + "');");
   store::Outbox outbox(path);
   const auto next = MakeRun("P", 2, 1);
   outbox.Add(next);

@@ -19,7 +19,6 @@ namespace zephra::monitor {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 using common::gui::Msg;
 int Px(double twips) { return common::gui::TwipsToPixels(twips); }
 
