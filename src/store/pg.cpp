@@ -75,12 +75,32 @@ PgResult PgConnection::Exec(const std::string& sql, const std::vector<PgParam>& 
 }
 
 void PgConnection::CopyIn(const std::string& copySql, std::string_view rows) {
-  Exec(copySql);
-  if (PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1) {
-    throw PgError(ErrorOf(conn_));
+  PgCopy copy(*this, copySql);
+  copy.Put(rows);
+  copy.End();
+}
+
+PgCopy::PgCopy(PgConnection& c, const std::string& copySql) : c_(c) { c_.Exec(copySql); }
+
+PgCopy::~PgCopy() {
+  if (!open_) return;
+  // Tells the server the copy failed, and takes its answer, so the connection can go on.
+  if (PQputCopyEnd(c_.conn_, "abandoned by the client") == 1) {
+    while (pg_result* raw = PQgetResult(c_.conn_)) PQclear(raw);
   }
+}
+
+void PgCopy::Put(std::string_view bytes) {
+  if (!bytes.empty() && PQputCopyData(c_.conn_, bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    throw PgError(ErrorOf(c_.conn_));
+  }
+}
+
+void PgCopy::End() {
+  open_ = false;
+  if (PQputCopyEnd(c_.conn_, nullptr) != 1) throw PgError(ErrorOf(c_.conn_));
   std::string failure;
-  while (pg_result* raw = PQgetResult(conn_)) {
+  while (pg_result* raw = PQgetResult(c_.conn_)) {
     if (PQresultStatus(raw) != PGRES_COMMAND_OK && failure.empty()) failure = PQresultErrorMessage(raw);
     PQclear(raw);
   }

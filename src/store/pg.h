@@ -50,13 +50,32 @@ class PgConnection {
   PgResult Exec(const std::string& sql);
   // Runs one statement with $1.. parameters given as text.
   PgResult Exec(const std::string& sql, const std::vector<PgParam>& params);
-  // COPY ... FROM STDIN: sends the text-format rows (tab-separated, LF-terminated) in one go.
+  // COPY ... FROM STDIN: sends the rows in one go.
   void CopyIn(const std::string& copySql, std::string_view rows);
   // True while the connection is usable.
   bool Healthy() const;
 
  private:
+  friend class PgCopy;
   pg_conn* conn_ = nullptr;
+};
+
+// COPY ... FROM STDIN fed piece by piece, so that a large load goes through one small buffer
+// that stays in the processor's cache: Put each piece, then End. A copy left without End (an
+// exception on the way) is abandoned, and the transaction it was in fails.
+class PgCopy {
+ public:
+  PgCopy(PgConnection& c, const std::string& copySql);
+  ~PgCopy();
+  PgCopy(const PgCopy&) = delete;
+  PgCopy& operator=(const PgCopy&) = delete;
+  void Put(std::string_view bytes);
+  // Ends the copy; raises PgError with the server's message when it refused the rows.
+  void End();
+
+ private:
+  PgConnection& c_;
+  bool open_ = true;
 };
 
 // Escapes a field of COPY's text format: backslash, tab, LF and CR.

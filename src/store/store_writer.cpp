@@ -142,12 +142,6 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
   int added = 0;
   try {
     PgTransaction t(c_);
-    // The rows of every new run, written once into a buffer sized for the whole batch (nothing
-    // to clear first: each byte is written before it is sent).
-    size_t values = 0;
-    for (const auto& run : runs) values += run.values.size();
-    const auto rows = std::make_unique_for_overwrite<char[]>(sizeof kBinaryCopyHeader + 8 + values * kValueRowBytes + 2);
-    char* p = rows.get();
     // The runs go in with one statement; the store hands back the ids of those it did not have.
     std::vector<std::string> uids, stations, parts, shows, started, ended, worst, status;
     std::vector<int> partIds;
@@ -171,38 +165,57 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
          ArrayLiteral(ended), ArrayLiteral(worst), ArrayLiteral(status)});
     std::map<std::string, int64_t> newIds;
     for (int i = 0; i < inserted.Rows(); ++i) newIds.emplace(inserted.Text(i, 0), inserted.Integer(i, 1));
+    // Every question to the store is asked before the copy starts: the new runs with their ids
+    // and their values' characteristics (runs of one layout share one list).
+    struct NewRun {
+      const PublishedRun* run;
+      int64_t id;
+      size_t characteristics;
+    };
+    std::vector<NewRun> fresh;
+    std::vector<std::vector<int>> characteristicLists;
     for (size_t n = 0; n < runs.size(); ++n) {
-      const auto& run = runs[n];
-      const int part = partIds[n];
       // Delivered before: the store has it with its values. A run named twice in one batch gets
       // its values once.
-      const auto found = newIds.find(CanonicalUid(run.runUid));
+      const auto found = newIds.find(CanonicalUid(runs[n].runUid));
       if (found == newIds.end()) continue;
-      ++added;
-      const int64_t runId = found->second;
+      const std::vector<int>& ids = CharacteristicIds(partIds[n], runs[n].values);
+      if (characteristicLists.empty() || characteristicLists.back() != ids) characteristicLists.push_back(ids);
+      fresh.push_back({&runs[n], found->second, characteristicLists.size() - 1});
       newIds.erase(found);
-      const std::vector<int>& ids = CharacteristicIds(part, run.values);
-      if (p == rows.get()) {
-        std::memcpy(p, kBinaryCopyHeader, sizeof kBinaryCopyHeader);
-        p += sizeof kBinaryCopyHeader;
-        p = PutBig<int32_t>(p, 0);  // flags
-        p = PutBig<int32_t>(p, 0);  // no header extension
-      }
-      for (size_t i = 0; i < run.values.size(); ++i) {
-        const auto& v = run.values[i];
-        p = PutBig<int16_t>(p, 9);
-        p = PutField(p, runId);
-        p = PutField(p, static_cast<int32_t>(i));
-        p = PutField(p, static_cast<int32_t>(ids[i]));
-        for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) p = PutField(p, d);
-        p = PutField(p, static_cast<int16_t>(v.state));
-      }
     }
-    if (p != rows.get()) {
+    added = static_cast<int>(fresh.size());
+    if (!fresh.empty()) {
+      // The rows are written into one small buffer, sent each time it is full.
+      if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+      char* const begin = chunk_.get();
+      char* const last = begin + kChunkBytes - kValueRowBytes - 2;  // room for one more row and the end mark
+      PgCopy copy(c_, "COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
+                      " deviation, state) FROM STDIN (FORMAT binary)");
+      char* p = begin;
+      std::memcpy(p, kBinaryCopyHeader, sizeof kBinaryCopyHeader);
+      p += sizeof kBinaryCopyHeader;
+      p = PutBig<int32_t>(p, 0);  // flags
+      p = PutBig<int32_t>(p, 0);  // no header extension
+      for (const NewRun& r : fresh) {
+        const std::vector<int>& ids = characteristicLists[r.characteristics];
+        for (size_t i = 0; i < r.run->values.size(); ++i) {
+          if (p > last) {
+            copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
+            p = begin;
+          }
+          const auto& v = r.run->values[i];
+          p = PutBig<int16_t>(p, 9);
+          p = PutField(p, r.id);
+          p = PutField(p, static_cast<int32_t>(i));
+          p = PutField(p, static_cast<int32_t>(ids[i]));
+          for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) p = PutField(p, d);
+          p = PutField(p, static_cast<int16_t>(v.state));
+        }
+      }
       p = PutBig<int16_t>(p, -1);
-      c_.CopyIn("COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
-                " deviation, state) FROM STDIN (FORMAT binary)",
-                std::string_view(rows.get(), static_cast<size_t>(p - rows.get())));
+      copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
+      copy.End();
     }
     t.Commit();
   } catch (...) {

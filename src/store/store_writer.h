@@ -4,6 +4,7 @@
 // nothing), and the values of the new runs of a batch go in with one binary COPY.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,6 +40,9 @@ class StoreWriter {
     std::vector<int> ids;
   };
   std::map<int, Layout> layouts_;
+  // The rows of a copy go out through this buffer, made once.
+  static constexpr size_t kChunkBytes = 64 * 1024;
+  std::unique_ptr<char[]> chunk_;
 };
 
 // A text array literal for a parameter ("{\"a\",\"b\"}").

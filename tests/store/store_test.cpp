@@ -145,6 +145,37 @@ TEST_F(StoreTest, RepeatedDeliveryAddsNothingAndValuesComeBackExactly) {
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-1").runs.size(), 4u);
 }
 
+// A batch's rows leave through a buffer far smaller than them: every row arrives once, in
+// place, and with every bit; a batch that fails on the server leaves the connection usable.
+TEST_F(StoreTest, ABatchLargerThanTheCopyBufferArrivesWholeOrNotAtAll) {
+  store::PgConnection c(Conninfo());
+  store::MigrateSchema(c);
+  store::StoreWriter writer(c);
+  const std::vector<store::PublishedRun> runs{MakeRun("BIG", 1500, 1), MakeRun("BIG", 700, 2), MakeRun("BIG", 1500, 3)};
+  EXPECT_EQ(writer.Deliver(runs), 3);
+  EXPECT_EQ(Count(c, "SELECT count(*) FROM run_value"), 3700);
+  const auto values = store::ReadPartValues(c, "BIG");
+  ASSERT_EQ(values.characteristics.size(), 1500u);
+  size_t samples = 0;
+  for (const auto& ch : values.characteristics) {
+    const int i = std::stoi(ch.Key().substr(1));
+    const size_t expected = i < 700 ? 3 : 2;
+    ASSERT_EQ(ch.samples.size(), expected) << ch.Key();
+    EXPECT_EQ(ch.samples.front().measured, runs[0].values[static_cast<size_t>(i)].measured) << ch.Key();
+    EXPECT_EQ(ch.samples.back().measured, runs[2].values[static_cast<size_t>(i)].measured) << ch.Key();
+    samples += ch.samples.size();
+  }
+  EXPECT_EQ(samples, 3700u);
+
+  // A characteristic that vanished behind the writer's back: the store refuses the rows at the
+  // copy's end, nothing of the batch stays, and the next delivery goes through.
+  c.Exec("DELETE FROM run_value; DELETE FROM run; DELETE FROM characteristic");
+  EXPECT_THROW(writer.Deliver({MakeRun("BIG", 1500, 4)}), store::PgError);
+  EXPECT_EQ(Count(c, "SELECT count(*) FROM run"), 0);
+  EXPECT_EQ(writer.Deliver({MakeRun("BIG", 1500, 5)}), 1);
+  EXPECT_EQ(Count(c, "SELECT count(*) FROM run_value"), 1500);
+}
+
 TEST_F(StoreTest, TwoStationsPublishingAtOnceLoseNothing) {
   {
     store::PgConnection c(Conninfo());
