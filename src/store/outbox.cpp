@@ -242,6 +242,8 @@ std::vector<PublishedValue> DecodeMeasured(const std::vector<PublishedValue>& la
 namespace {
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 constexpr const char* kCommit = "COMMIT";
+constexpr const char* kDropLayouts = "DELETE FROM layout";
+constexpr int64_t kLayoutsKept = 8;
 constexpr const char* kDropUnusedLayouts =
     "DELETE FROM layout WHERE NOT EXISTS (SELECT 1 FROM run WHERE run.layout_id = layout.id)";
 
@@ -377,9 +379,15 @@ int64_t Outbox::Write(const PublishedRun& run, int64_t count, const std::string&
     if (!find.Bind(1, layout).Step()) layout = 0;
   }
   if (layout == 0) {
+    // A layout's number is never given again, not even once every layout is gone: another
+    // handle may still hold the number it wrote last and must not find a stranger's layout there.
+    Statement next(db_, Kept("SELECT max(coalesce((SELECT value FROM state WHERE key = 'layout_last'), 0),"
+                             " coalesce((SELECT max(id) FROM layout), 0)) + 1"));
+    next.Step();
+    layout = next.Int(0);
     const std::string bytes = layoutBytes();
-    Statement(db_, Kept("INSERT INTO layout (bytes) VALUES (?1)")).BindBlob(1, bytes).Step();
-    layout = sqlite3_last_insert_rowid(db_);
+    Statement(db_, Kept("INSERT INTO layout (id, bytes) VALUES (?1, ?2)")).Bind(1, layout).BindBlob(2, bytes).Step();
+    Statement(db_, Kept("INSERT OR REPLACE INTO state (key, value) VALUES ('layout_last', ?1)")).Bind(1, layout).Step();
   }
   {
     Statement r(db_, Kept("INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst,"
@@ -477,7 +485,20 @@ void Outbox::Delivered(const std::vector<std::string>& runUids) {
                 " ON CONFLICT (key) DO UPDATE SET value = value + ?1");
     n.Bind(1, static_cast<int64_t>(runUids.size())).Step();
     Exec("DELETE FROM state WHERE key IN ('last_error', 'last_error_time')");
-    Run(kDropUnusedLayouts);
+    // Finding the layouts no waiting run uses reads every waiting run to its end, so it is done
+    // only when layouts have piled up; once nothing waits, every layout goes.
+    int64_t runs = 0, layouts = 0;
+    {
+      Statement count(db_, Kept("SELECT EXISTS (SELECT 1 FROM run), (SELECT count(*) FROM layout)"));
+      count.Step();
+      runs = count.Int(0);
+      layouts = count.Int(1);
+    }
+    if (runs == 0) {
+      Run(kDropLayouts);
+    } else if (layouts > kLayoutsKept) {
+      Run(kDropUnusedLayouts);
+    }
   }
   Run(kCommit);
   t.done = true;

@@ -349,6 +349,39 @@ TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
   // Another show, another layout.
   logger.Add(MakeRun("Q", 2, 1));
   EXPECT_EQ(layouts(), 2);
+
+  // Everything delivered, then a second logging handle writes a layout of its own: the first
+  // handle must not take it for the one it wrote last.
+  sender.Delivered({third.runUid, runs[0].runUid});
+  runs = sender.Oldest(10);
+  ASSERT_EQ(runs.size(), 1u);
+  sender.Delivered({runs[0].runUid});
+  EXPECT_EQ(layouts(), 0);
+  store::Outbox other(path, store::Outbox::Role::Logger);
+  const auto small = MakeRun("R", 1, 1);
+  auto stranger = MakeRun("R", 2, 1);
+  stranger.values[0].feature = "STRANGER";
+  other.Add(small);
+  other.Add(stranger);
+  const auto fourth = MakeRun("Q", 2, 4);
+  logger.Add(fourth);
+  runs = sender.Oldest(10);
+  ASSERT_EQ(runs.size(), 3u);
+  ExpectSameValues(runs[1].values, stranger.values);
+  ExpectSameValues(runs[2].values, fourth.values);
+
+  // Layouts left behind while runs still wait are dropped once they pile up.
+  std::vector<std::string> delivered{runs[0].runUid, runs[1].runUid, runs[2].runUid};
+  for (int i = 0; i < 12; ++i) {
+    auto run = MakeRun("S", 1, i);
+    run.values[0].nominal += i;
+    logger.Add(run);
+    delivered.push_back(run.runUid);
+  }
+  logger.Add(MakeRun("T", 1, 1));
+  sender.Delivered(delivered);
+  EXPECT_EQ(layouts(), 1);
+  EXPECT_EQ(sender.Oldest(10).size(), 1u);
 }
 
 // Two icons of two values; the second icon's Y was not measured (state empty).
