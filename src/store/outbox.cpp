@@ -213,28 +213,37 @@ std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
   return out;
 }
 
-std::vector<PublishedValue> DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view blob,
-                                           int64_t count) {
+// Appends a run's measured parts to OUT, one for each value of LAYOUT; raises when the blob
+// does not hold exactly COUNT of them (OUT is then as it was).
+void DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view blob, int64_t count,
+                    std::vector<MeasuredPart>& out) {
   if (count != static_cast<int64_t>(layout.size())) throw std::runtime_error("outbox: a run's values are damaged");
-  std::vector<PublishedValue> values = layout;
-  Reader in(blob);
-  for (auto& v : values) {
-    const auto head = in.Get<uint8_t>();
-    v.state = (head & kStateEscape) == kStateEscape ? in.Get<int32_t>() : (head & kStateEscape);
-    v.measured = in.Get<double>();
-    uint64_t difference = 0;
-    if (head & kOwnDeviation) {
-      for (int shift = 0;; shift += 7) {
-        const auto byte = in.Get<uint8_t>();
-        if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
-        difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80)) break;
+  const size_t first = out.size();
+  out.resize(first + layout.size());
+  try {
+    Reader in(blob);
+    MeasuredPart* m = out.data() + first;
+    for (const PublishedValue& v : layout) {
+      const auto head = in.Get<uint8_t>();
+      m->state = (head & kStateEscape) == kStateEscape ? in.Get<int32_t>() : (head & kStateEscape);
+      m->measured = in.Get<double>();
+      uint64_t difference = 0;
+      if (head & kOwnDeviation) {
+        for (int shift = 0;; shift += 7) {
+          const auto byte = in.Get<uint8_t>();
+          if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
+          difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
+          if (!(byte & 0x80)) break;
+        }
       }
+      m->deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(m->measured - v.nominal) ^ difference);
+      ++m;
     }
-    v.deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(v.measured - v.nominal) ^ difference);
+    if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
+  } catch (...) {
+    out.resize(first);
+    throw;
   }
-  if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
-  return values;
 }
 
 }  // namespace
@@ -404,47 +413,65 @@ int64_t Outbox::Write(const PublishedRun& run, int64_t count, const std::string&
 }
 
 std::vector<PublishedRun> Outbox::Oldest(int limit) {
+  RunBatch batch;
+  Oldest(limit, batch);
   std::vector<PublishedRun> runs;
-  std::map<int64_t, std::vector<PublishedValue>> layouts;  // read once per batch
+  runs.reserve(batch.runs.size());
+  for (size_t i = 0; i < batch.runs.size(); ++i) runs.push_back(batch.Expand(i));
+  return runs;
+}
+
+void Outbox::Oldest(int limit, RunBatch& batch) {
+  batch.Clear();
+  std::map<int64_t, size_t> layouts;  // a layout's id: where it is in the batch, read once
   for (;;) {
     std::vector<std::pair<int64_t, std::string>> damaged;  // seq, why
     {
       Statement r(db_, Kept("SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
-                            " run_values, seq, layout_id, (SELECT bytes FROM layout WHERE id = layout_id)"
-                            " FROM run ORDER BY seq LIMIT ?1"));
+                            " run_values, seq, layout_id FROM run ORDER BY seq LIMIT ?1"));
       r.Bind(1, static_cast<int64_t>(limit));
       while (r.Step()) {
-        PublishedRun run;
+        RunBatch::Run run;
+        run.first = batch.measured.size();
         try {
           if (r.Null(12)) {
-            run.values = DecodeFirstForm(r.BlobView(10), r.Int(9));
+            auto values = DecodeFirstForm(r.BlobView(10), r.Int(9));
+            for (const auto& v : values) batch.measured.push_back({v.measured, v.deviation, v.state});
+            run.layout = batch.layouts.size();
+            batch.layouts.push_back(std::move(values));
           } else {
-            if (r.Null(13)) throw std::runtime_error("outbox: the layout of a run's values is missing");
-            auto [at, added] = layouts.try_emplace(r.Int(12));
-            if (added) at->second = DecodeLayout(r.BlobView(13));
-            run.values = DecodeMeasured(at->second, r.BlobView(10), r.Int(9));
+            auto found = layouts.find(r.Int(12));
+            if (found == layouts.end()) {
+              Statement l(db_, Kept("SELECT bytes FROM layout WHERE id = ?1"));
+              if (!l.Bind(1, r.Int(12)).Step()) throw std::runtime_error("outbox: the layout of a run's values is missing");
+              batch.layouts.push_back(DecodeLayout(l.BlobView(0)));
+              found = layouts.emplace(r.Int(12), batch.layouts.size() - 1).first;
+            }
+            run.layout = found->second;
+            DecodeMeasured(batch.layouts[run.layout], r.BlobView(10), r.Int(9), batch.measured);
           }
         } catch (const std::runtime_error& e) {
           damaged.emplace_back(r.Int(11), e.what());
           continue;
         }
-        run.runUid = r.Text(0);
-        run.machine = r.Text(1);
-        run.host = r.Text(2);
-        run.part = r.Text(3);
-        run.show = r.Text(4);
-        run.started = r.Double(5);
-        run.ended = r.Double(6);
-        run.worst = static_cast<int32_t>(r.Int(7));
-        run.status = r.Text(8);
-        runs.push_back(std::move(run));
+        PublishedRun& head = run.head;
+        head.runUid = r.Text(0);
+        head.machine = r.Text(1);
+        head.host = r.Text(2);
+        head.part = r.Text(3);
+        head.show = r.Text(4);
+        head.started = r.Double(5);
+        head.ended = r.Double(6);
+        head.worst = static_cast<int32_t>(r.Int(7));
+        head.status = r.Text(8);
+        batch.runs.push_back(std::move(run));
       }
     }
-    if (damaged.empty()) return runs;
+    if (damaged.empty()) return;
     // A run that cannot be read back must not hold up every run after it: it is set aside, kept
     // as it was for whoever looks into it, and the runs after it go on.
     Hold(damaged);
-    if (!runs.empty()) return runs;
+    if (!batch.runs.empty()) return;
   }
 }
 

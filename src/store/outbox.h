@@ -56,6 +56,8 @@ class Outbox {
   // The oldest waiting runs, at most limit, oldest first. A run whose values cannot be read back
   // is moved to the held runs instead, so it never stops the runs after it.
   std::vector<PublishedRun> Oldest(int limit);
+  // The same into BATCH, which is cleared first; runs of one layout share it there.
+  void Oldest(int limit, RunBatch& batch);
   // Removes delivered runs and notes the delivery.
   void Delivered(const std::vector<std::string>& runUids);
   void RecordError(const std::string& text);

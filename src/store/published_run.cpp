@@ -29,6 +29,43 @@ std::string FormatUid(uint64_t hi, uint64_t lo, unsigned version) {
 
 }  // namespace
 
+void RunBatch::Clear() {
+  layouts.clear();
+  measured.clear();
+  runs.clear();
+}
+
+void RunBatch::Add(const PublishedRun& run) {
+  Run r;
+  r.head.runUid = run.runUid;
+  r.head.machine = run.machine;
+  r.head.host = run.host;
+  r.head.part = run.part;
+  r.head.show = run.show;
+  r.head.started = run.started;
+  r.head.ended = run.ended;
+  r.head.worst = run.worst;
+  r.head.status = run.status;
+  r.layout = layouts.size();
+  r.first = measured.size();
+  layouts.push_back(run.values);
+  for (const auto& v : run.values) measured.push_back({v.measured, v.deviation, v.state});
+  runs.push_back(std::move(r));
+}
+
+PublishedRun RunBatch::Expand(size_t run) const {
+  const Run& r = runs.at(run);
+  PublishedRun out = r.head;
+  out.values = layouts.at(r.layout);
+  for (size_t i = 0; i < out.values.size(); ++i) {
+    const MeasuredPart& m = measured.at(r.first + i);
+    out.values[i].measured = m.measured;
+    out.values[i].deviation = m.deviation;
+    out.values[i].state = m.state;
+  }
+  return out;
+}
+
 std::string RunUidFromKey(const std::string& key) {
   // Two FNV-1a hashes of the key, the second seeded by the first.
   auto fnv = [&](uint64_t h) {

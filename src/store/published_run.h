@@ -38,6 +38,34 @@ struct PublishedRun {
   std::vector<PublishedValue> values;
 };
 
+// Runs as the sender hands them to the store. The runs logged from one show share their
+// values' names, nominals and tolerances (a layout); only the measured parts are each run's own.
+// A batch is cleared and filled again for the next one, keeping its memory.
+struct MeasuredPart {
+  double measured = 0;
+  double deviation = 0;
+  int32_t state = 0;
+};
+
+struct RunBatch {
+  struct Run {
+    PublishedRun head;  // everything but the values
+    size_t layout = 0;  // its values' names and nominals: layouts[layout]
+    size_t first = 0;   // their measured parts: measured[first] on, one for each value of the layout
+  };
+  // The measured parts of a layout's values are not used.
+  std::vector<std::vector<PublishedValue>> layouts;
+  std::vector<MeasuredPart> measured;
+  std::vector<Run> runs;
+
+  void Clear();
+  // Adds a run with its own layout.
+  void Add(const PublishedRun& run);
+  // The run with its values.
+  PublishedRun Expand(size_t run) const;
+  bool Empty() const { return runs.empty(); }
+};
+
 // A random identifier in the 8-4-4-4-12 hexadecimal form (version 4).
 std::string NewRunUid();
 // An identifier made from a key (version 8, this program's own kind): the same key gives the

@@ -55,18 +55,18 @@ std::string WithoutPassword(const std::string& conninfo) {
 namespace {
 
 // Sends the outbox through an open writer; the connection is the caller's.
-SendResult SendWith(Outbox& outbox, StoreWriter& writer, int batch) {
+SendResult SendWith(Outbox& outbox, StoreWriter& writer, int limit, RunBatch& runs) {
   SendResult result;
   for (;;) {
-    const auto runs = outbox.Oldest(batch);
-    if (runs.empty()) return result;
+    outbox.Oldest(limit, runs);
+    if (runs.Empty()) return result;
     writer.Deliver(runs);
     std::vector<std::string> uids;
-    for (const auto& r : runs) uids.push_back(r.runUid);
+    for (const auto& r : runs.runs) uids.push_back(r.head.runUid);
     // Removed only once the store has committed them: a crash between the two sends them again,
     // and the store keeps the first.
     outbox.Delivered(uids);
-    result.delivered += static_cast<int>(runs.size());
+    result.delivered += static_cast<int>(runs.runs.size());
   }
 }
 
@@ -78,7 +78,8 @@ SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo
   try {
     PgConnection c(WithConnectTimeout(conninfo));
     StoreWriter writer(c);
-    result = SendWith(outbox, writer, batch);
+    RunBatch runs;
+    result = SendWith(outbox, writer, batch, runs);
   } catch (const PgError& e) {
     result.reached = false;
     result.error = e.what();
@@ -100,13 +101,15 @@ OutboxSender::~OutboxSender() {
 }
 
 void OutboxSender::Wake() {
+  bool listening = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ = true;
     empty_ = false;
     lastWake_ = std::chrono::steady_clock::now();
+    listening = listening_;
   }
-  wake_.notify_all();
+  if (listening) wake_.notify_all();
 }
 
 void OutboxSender::WakeNow() {
@@ -131,11 +134,14 @@ void OutboxSender::Loop() {
   std::unique_ptr<Outbox> outbox;
   std::unique_ptr<PgConnection> connection;
   std::unique_ptr<StoreWriter> writer;
+  RunBatch batch;  // kept from one batch to the next, with its memory
   auto backoff = std::chrono::milliseconds(250);
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      listening_ = true;
       wake_.wait(lock, [&] { return stop_ || pending_; });
+      listening_ = false;
       if (stop_) return;
       // Runs logged in quick succession go in one batch, and the sender keeps out of the way
       // of the step that logs the next one: it waits for half a second without a new run, at
@@ -161,7 +167,7 @@ void OutboxSender::Loop() {
         connection = std::make_unique<PgConnection>(conninfo_);
         writer = std::make_unique<StoreWriter>(*connection);
       }
-      SendWith(*outbox, *writer, 50);
+      SendWith(*outbox, *writer, kBatchRuns, batch);
       empty = outbox->Count() == 0;
       backoff = std::chrono::milliseconds(250);
     } catch (const std::exception& e) {
@@ -179,7 +185,9 @@ void OutboxSender::Loop() {
     idle_.notify_all();
     if (failed) {
       // Tries again after a pause that grows to half a minute, or at once when a run arrives.
+      listening_ = true;
       wake_.wait_for(lock, backoff, [&] { return stop_ || pending_; });
+      listening_ = false;
       if (stop_) return;
       pending_ = true;
       backoff = std::min(backoff * 2, std::chrono::milliseconds(30000));

@@ -28,7 +28,10 @@ struct SendResult {
 
 // Delivers everything the outbox holds now, in batches, with its own connection. Records the
 // outcome in the outbox's status.
-SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo, int batch = 50);
+// The most runs one batch holds.
+inline constexpr int kBatchRuns = 200;
+
+SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo, int batch = kBatchRuns);
 
 class OutboxSender {
  public:
@@ -60,6 +63,9 @@ class OutboxSender {
   bool pending_ = true;  // deliver what an earlier session left behind
   bool empty_ = false;
   bool hurry_ = false;
+  // True while the sender waits for a run to arrive; only then does a new run wake it (during
+  // its pause before a batch it looks at the time of the last run when the pause ends).
+  bool listening_ = false;
   std::chrono::steady_clock::time_point lastWake_{};
   uint64_t started_ = 0;      // attempts begun
   uint64_t lastFailure_ = 0;  // the number of the last attempt that failed

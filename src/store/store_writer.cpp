@@ -138,14 +138,20 @@ const std::vector<int>& StoreWriter::CharacteristicIds(int partId, const std::ve
 }
 
 int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
-  if (runs.empty()) return 0;
+  RunBatch batch;
+  for (const auto& run : runs) batch.Add(run);
+  return Deliver(batch);
+}
+
+int StoreWriter::Deliver(const RunBatch& batch) {
+  if (batch.Empty()) return 0;
   int added = 0;
   try {
     PgTransaction t(c_);
     // The runs go in with one statement; the store hands back the ids of those it did not have.
     std::vector<std::string> uids, stations, parts, shows, started, ended, worst, status;
     std::vector<int> partIds;
-    for (const auto& run : runs) {
+    for (const auto& [run, layout, first] : batch.runs) {
       uids.push_back(run.runUid);
       stations.push_back(std::to_string(StationId(run.machine, run.host)));
       partIds.push_back(PartId(run.part));
@@ -168,20 +174,29 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
     // Every question to the store is asked before the copy starts: the new runs with their ids
     // and their values' characteristics (runs of one layout share one list).
     struct NewRun {
-      const PublishedRun* run;
+      const RunBatch::Run* run;
       int64_t id;
       size_t characteristics;
     };
     std::vector<NewRun> fresh;
     std::vector<std::vector<int>> characteristicLists;
-    for (size_t n = 0; n < runs.size(); ++n) {
+    std::map<std::pair<int, size_t>, size_t> listOf;  // part and layout: their characteristics
+    for (size_t n = 0; n < batch.runs.size(); ++n) {
+      const RunBatch::Run& run = batch.runs[n];
       // Delivered before: the store has it with its values. A run named twice in one batch gets
       // its values once.
-      const auto found = newIds.find(CanonicalUid(runs[n].runUid));
+      const auto found = newIds.find(CanonicalUid(run.head.runUid));
       if (found == newIds.end()) continue;
-      const std::vector<int>& ids = CharacteristicIds(partIds[n], runs[n].values);
-      if (characteristicLists.empty() || characteristicLists.back() != ids) characteristicLists.push_back(ids);
-      fresh.push_back({&runs[n], found->second, characteristicLists.size() - 1});
+      auto [list, first] = listOf.try_emplace({partIds[n], run.layout}, characteristicLists.size());
+      if (first) {
+        const std::vector<int>& ids = CharacteristicIds(partIds[n], batch.layouts[run.layout]);
+        if (!characteristicLists.empty() && characteristicLists.back() == ids) {
+          list->second = characteristicLists.size() - 1;
+        } else {
+          characteristicLists.push_back(ids);
+        }
+      }
+      fresh.push_back({&run, found->second, list->second});
       newIds.erase(found);
     }
     added = static_cast<int>(fresh.size());
@@ -199,18 +214,20 @@ int StoreWriter::Deliver(const std::vector<PublishedRun>& runs) {
       p = PutBig<int32_t>(p, 0);  // no header extension
       for (const NewRun& r : fresh) {
         const std::vector<int>& ids = characteristicLists[r.characteristics];
-        for (size_t i = 0; i < r.run->values.size(); ++i) {
+        const std::vector<PublishedValue>& layout = batch.layouts[r.run->layout];
+        const MeasuredPart* m = batch.measured.data() + r.run->first;
+        for (size_t i = 0; i < layout.size(); ++i, ++m) {
           if (p > last) {
             copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
             p = begin;
           }
-          const auto& v = r.run->values[i];
+          const auto& v = layout[i];
           p = PutBig<int16_t>(p, 9);
           p = PutField(p, r.id);
           p = PutField(p, static_cast<int32_t>(i));
           p = PutField(p, static_cast<int32_t>(ids[i]));
-          for (double d : {v.nominal, v.plusTol, v.minusTol, v.measured, v.deviation}) p = PutField(p, d);
-          p = PutField(p, static_cast<int16_t>(v.state));
+          for (double d : {v.nominal, v.plusTol, v.minusTol, m->measured, m->deviation}) p = PutField(p, d);
+          p = PutField(p, static_cast<int16_t>(m->state));
         }
       }
       p = PutBig<int16_t>(p, -1);

@@ -21,6 +21,7 @@ class StoreWriter {
   // Delivers the runs in one transaction: all of them are in the store afterwards, or, when
   // this raises PgError, none of them was added by this call. Returns how many were new.
   int Deliver(const std::vector<PublishedRun>& runs);
+  int Deliver(const RunBatch& batch);
 
  private:
   int StationId(const std::string& machine, const std::string& host);
