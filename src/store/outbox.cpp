@@ -279,7 +279,7 @@ Outbox::Outbox(const std::string& path, Role role) {
   // crash of the program; a power cut may lose the last runs of the outbox, which `zephra store
   // push` sends again from the history.
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-       "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY, run_uid TEXT NOT NULL UNIQUE,"
+       "CREATE TABLE IF NOT EXISTS run (seq INTEGER PRIMARY KEY, run_uid TEXT NOT NULL,"
        " machine TEXT, host TEXT, part TEXT, show TEXT, started REAL, ended REAL, worst INTEGER, status TEXT,"
        " value_count INTEGER, run_values BLOB, layout_id INTEGER);"
        "CREATE TABLE IF NOT EXISTS layout (id INTEGER PRIMARY KEY, bytes BLOB NOT NULL);"
@@ -380,31 +380,42 @@ void Outbox::AddShow(const PublishedRun& run, const document::SlideShow& show) {
 
 int64_t Outbox::Write(const PublishedRun& run, int64_t count, const std::string& measured, int64_t layout,
                       const std::function<std::string()>& layoutBytes) {
+  auto bind = [&](Statement& r, int64_t layoutId) {
+    r.Bind(1, run.runUid).Bind(2, run.machine).Bind(3, run.host).Bind(4, run.part).Bind(5, run.show);
+    r.Bind(6, run.started).Bind(7, run.ended).Bind(8, static_cast<int64_t>(run.worst)).Bind(9, run.status);
+    r.Bind(10, count).BindBlob(11, measured).Bind(12, layoutId);
+  };
+  // Nearly always the run goes in against the layout this handle wrote last, in one statement
+  // that is its own transaction, and only while the sender has left that layout there.
+  if (layout != 0) {
+    {
+      Statement r(db_, Kept("INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst,"
+                            " status, value_count, run_values, layout_id)"
+                            " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12"
+                            " WHERE EXISTS (SELECT 1 FROM layout WHERE id = ?12)"));
+      bind(r, layout);
+      r.Step();
+    }
+    if (sqlite3_changes(db_) == 1) return layout;
+  }
   Run(kBegin);
   Transaction t{db_};
-  // The sender removes layouts no waiting run uses, so the one kept here is looked for first.
-  if (layout != 0) {
-    Statement find(db_, Kept("SELECT 1 FROM layout WHERE id = ?1"));
-    if (!find.Bind(1, layout).Step()) layout = 0;
-  }
-  if (layout == 0) {
-    // A layout's number is never given again, not even once every layout is gone: another
-    // handle may still hold the number it wrote last and must not find a stranger's layout there.
+  // A layout's number is never given again, not even once every layout is gone: another
+  // handle may still hold the number it wrote last and must not find a stranger's layout there.
+  {
     Statement next(db_, Kept("SELECT max(coalesce((SELECT value FROM state WHERE key = 'layout_last'), 0),"
                              " coalesce((SELECT max(id) FROM layout), 0)) + 1"));
     next.Step();
     layout = next.Int(0);
-    const std::string bytes = layoutBytes();
-    Statement(db_, Kept("INSERT INTO layout (id, bytes) VALUES (?1, ?2)")).Bind(1, layout).BindBlob(2, bytes).Step();
-    Statement(db_, Kept("INSERT OR REPLACE INTO state (key, value) VALUES ('layout_last', ?1)")).Bind(1, layout).Step();
   }
+  const std::string bytes = layoutBytes();
+  Statement(db_, Kept("INSERT INTO layout (id, bytes) VALUES (?1, ?2)")).Bind(1, layout).BindBlob(2, bytes).Step();
+  Statement(db_, Kept("INSERT OR REPLACE INTO state (key, value) VALUES ('layout_last', ?1)")).Bind(1, layout).Step();
   {
     Statement r(db_, Kept("INSERT OR REPLACE INTO run (run_uid, machine, host, part, show, started, ended, worst,"
                           " status, value_count, run_values, layout_id)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
-    r.Bind(1, run.runUid).Bind(2, run.machine).Bind(3, run.host).Bind(4, run.part).Bind(5, run.show);
-    r.Bind(6, run.started).Bind(7, run.ended).Bind(8, static_cast<int64_t>(run.worst)).Bind(9, run.status);
-    r.Bind(10, count).BindBlob(11, measured).Bind(12, layout);
+    bind(r, layout);
     r.Step();
   }
   Run(kCommit);
@@ -454,6 +465,7 @@ void Outbox::Oldest(int limit, RunBatch& batch) {
           damaged.emplace_back(r.Int(11), e.what());
           continue;
         }
+        run.seq = r.Int(11);
         PublishedRun& head = run.head;
         head.runUid = r.Text(0);
         head.machine = r.Text(1);
@@ -504,31 +516,46 @@ void Outbox::Delivered(const std::vector<std::string>& runUids) {
       r.Bind(1, uid).Step();
       r.Reset();
     }
-    Statement s(db_, "INSERT OR REPLACE INTO state (key, value) VALUES (?1, ?2)");
-    s.Bind(1, std::string("last_delivery")).Bind(2, common::Now()).Step();
-    s.Reset();
-    Statement n(db_,
-                "INSERT INTO state (key, value) VALUES ('delivered', ?1)"
-                " ON CONFLICT (key) DO UPDATE SET value = value + ?1");
-    n.Bind(1, static_cast<int64_t>(runUids.size())).Step();
-    Exec("DELETE FROM state WHERE key IN ('last_error', 'last_error_time')");
-    // Finding the layouts no waiting run uses reads every waiting run to its end, so it is done
-    // only when layouts have piled up; once nothing waits, every layout goes.
-    int64_t runs = 0, layouts = 0;
-    {
-      Statement count(db_, Kept("SELECT EXISTS (SELECT 1 FROM run), (SELECT count(*) FROM layout)"));
-      count.Step();
-      runs = count.Int(0);
-      layouts = count.Int(1);
-    }
-    if (runs == 0) {
-      Run(kDropLayouts);
-    } else if (layouts > kLayoutsKept) {
-      Run(kDropUnusedLayouts);
-    }
   }
+  NoteDelivery(static_cast<int64_t>(runUids.size()));
   Run(kCommit);
   t.done = true;
+}
+
+void Outbox::Delivered(const RunBatch& batch) {
+  Run(kBegin);
+  Transaction t{db_};
+  {
+    Statement r(db_, Kept("DELETE FROM run WHERE seq = ?1"));
+    for (const auto& run : batch.runs) {
+      r.Bind(1, run.seq).Step();
+      r.Reset();
+    }
+  }
+  NoteDelivery(static_cast<int64_t>(batch.runs.size()));
+  Run(kCommit);
+  t.done = true;
+}
+
+void Outbox::NoteDelivery(int64_t runs) {
+  Statement(db_, Kept("INSERT OR REPLACE INTO state (key, value) VALUES ('last_delivery', ?1)")).Bind(1, common::Now()).Step();
+  Statement(db_, Kept("INSERT INTO state (key, value) VALUES ('delivered', ?1)"
+                      " ON CONFLICT (key) DO UPDATE SET value = value + ?1")).Bind(1, runs).Step();
+  Run("DELETE FROM state WHERE key IN ('last_error', 'last_error_time')");
+  // Finding the layouts no waiting run uses reads every waiting run to its end, so it is done
+  // only when layouts have piled up; once nothing waits, every layout goes.
+  int64_t waiting = 0, layouts = 0;
+  {
+    Statement count(db_, Kept("SELECT EXISTS (SELECT 1 FROM run), (SELECT count(*) FROM layout)"));
+    count.Step();
+    waiting = count.Int(0);
+    layouts = count.Int(1);
+  }
+  if (waiting == 0) {
+    Run(kDropLayouts);
+  } else if (layouts > kLayoutsKept) {
+    Run(kDropUnusedLayouts);
+  }
 }
 
 void Outbox::RecordError(const std::string& text) {

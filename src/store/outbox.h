@@ -47,8 +47,8 @@ class Outbox {
   // The outbox of the data home.
   static std::string DefaultPath();
 
-  // Adds the run with its values in one transaction; a run whose identifier waits already is
-  // replaced.
+  // Adds the run with its values in one transaction. A run added again while it waits is
+  // delivered twice, and the store keeps it once (an outbox made before this was so replaces it).
   void Add(const PublishedRun& run);
   // The same for a run whose values are those the show reported (ReportedValues); run.values
   // is not used.
@@ -58,8 +58,10 @@ class Outbox {
   std::vector<PublishedRun> Oldest(int limit);
   // The same into BATCH, which is cleared first; runs of one layout share it there.
   void Oldest(int limit, RunBatch& batch);
-  // Removes delivered runs and notes the delivery.
+  // Removes delivered runs and notes the delivery: runs named by their identifiers, or a batch
+  // Oldest gave.
   void Delivered(const std::vector<std::string>& runUids);
+  void Delivered(const RunBatch& batch);
   void RecordError(const std::string& text);
   int64_t Count();
   OutboxStatus Status();
@@ -71,6 +73,7 @@ class Outbox {
   sqlite3_stmt* Kept(const char* sql);
   void Run(const char* sql);
   void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
+  void NoteDelivery(int64_t runs);
   bool HasColumn(const char* table, const char* column);
   // Writes the run's row with COUNT values encoded as MEASURED, in one transaction, against
   // LAYOUT while it is still there (0: none), else against a new layout of LAYOUTBYTES. Returns

@@ -52,6 +52,7 @@ struct RunBatch {
     PublishedRun head;  // everything but the values
     size_t layout = 0;  // its values' names and nominals: layouts[layout]
     size_t first = 0;   // their measured parts: measured[first] on, one for each value of the layout
+    int64_t seq = 0;    // its place in the outbox it came from
   };
   // The measured parts of a layout's values are not used.
   std::vector<std::vector<PublishedValue>> layouts;

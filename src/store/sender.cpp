@@ -61,11 +61,9 @@ SendResult SendWith(Outbox& outbox, StoreWriter& writer, int limit, RunBatch& ru
     outbox.Oldest(limit, runs);
     if (runs.Empty()) return result;
     writer.Deliver(runs);
-    std::vector<std::string> uids;
-    for (const auto& r : runs.runs) uids.push_back(r.head.runUid);
     // Removed only once the store has committed them: a crash between the two sends them again,
     // and the store keeps the first.
-    outbox.Delivered(uids);
+    outbox.Delivered(runs);
     result.delivered += static_cast<int>(runs.runs.size());
   }
 }

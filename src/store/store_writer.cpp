@@ -151,7 +151,8 @@ int StoreWriter::Deliver(const RunBatch& batch) {
     // The runs go in with one statement; the store hands back the ids of those it did not have.
     std::vector<std::string> uids, stations, parts, shows, started, ended, worst, status;
     std::vector<int> partIds;
-    for (const auto& [run, layout, first] : batch.runs) {
+    for (const auto& r : batch.runs) {
+      const PublishedRun& run = r.head;
       uids.push_back(run.runUid);
       stations.push_back(std::to_string(StationId(run.machine, run.host)));
       partIds.push_back(PartId(run.part));
