@@ -213,6 +213,41 @@ std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
   return out;
 }
 
+// Reads measured parts front to back; with kChecked, a read past the end means the blob is
+// damaged, without it the caller has made sure the bytes are there.
+template <bool kChecked>
+struct Cursor {
+  const char* at;
+  const char* end;
+  template <typename T>
+  T Get() {
+    if constexpr (kChecked) {
+      if (static_cast<size_t>(end - at) < sizeof(T)) throw std::runtime_error("outbox: a run's values are damaged");
+    }
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    at += sizeof v;
+    return v;
+  }
+};
+
+template <bool kChecked>
+void DecodeOne(Cursor<kChecked>& in, double nominal, MeasuredPart& m) {
+  const auto head = in.template Get<uint8_t>();
+  m.state = (head & kStateEscape) == kStateEscape ? in.template Get<int32_t>() : (head & kStateEscape);
+  m.measured = in.template Get<double>();
+  uint64_t difference = 0;
+  if (head & kOwnDeviation) {
+    for (int shift = 0;; shift += 7) {
+      const auto byte = in.template Get<uint8_t>();
+      if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
+      difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) break;
+    }
+  }
+  m.deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(m.measured - nominal) ^ difference);
+}
+
 // Appends a run's measured parts to OUT, one for each value of LAYOUT; raises when the blob
 // does not hold exactly COUNT of them (OUT is then as it was).
 void DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view blob, int64_t count,
@@ -221,25 +256,16 @@ void DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view 
   const size_t first = out.size();
   out.resize(first + layout.size());
   try {
-    Reader in(blob);
     MeasuredPart* m = out.data() + first;
-    for (const PublishedValue& v : layout) {
-      const auto head = in.Get<uint8_t>();
-      m->state = (head & kStateEscape) == kStateEscape ? in.Get<int32_t>() : (head & kStateEscape);
-      m->measured = in.Get<double>();
-      uint64_t difference = 0;
-      if (head & kOwnDeviation) {
-        for (int shift = 0;; shift += 7) {
-          const auto byte = in.Get<uint8_t>();
-          if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
-          difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
-          if (!(byte & 0x80)) break;
-        }
-      }
-      m->deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(m->measured - v.nominal) ^ difference);
-      ++m;
+    // While a whole value's most bytes are left, nothing is checked on the way; the rest is.
+    Cursor<false> fast{blob.data(), blob.data() + blob.size()};
+    size_t i = 0;
+    for (; i < layout.size() && static_cast<size_t>(fast.end - fast.at) >= kMaxMeasuredBytes; ++i) {
+      DecodeOne(fast, layout[i].nominal, m[i]);
     }
-    if (!in.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
+    Cursor<true> checked{fast.at, fast.end};
+    for (; i < layout.size(); ++i) DecodeOne(checked, layout[i].nominal, m[i]);
+    if (checked.at != checked.end) throw std::runtime_error("outbox: a run's values are damaged");
   } catch (...) {
     out.resize(first);
     throw;
@@ -339,43 +365,61 @@ void Outbox::Exec(const char* sql) {
 }
 
 
-void Outbox::Add(const PublishedRun& run) {
-  const bool same = lastLayout_ != 0 && SameLayout(run.values, lastLayoutValues_);
-  const int64_t used = Write(run, static_cast<int64_t>(run.values.size()), EncodeMeasured(run.values),
-                             same ? lastLayout_ : 0, [&run] { return EncodeLayout(run.values); });
+void Outbox::Add(const PublishedRun& run, WrittenRun* written) {
+  const bool same = lastLayout_ != 0 && SameLayout(run.values, *lastLayoutValues_);
+  std::string measured = EncodeMeasured(run.values);
+  const int64_t used = Write(run, static_cast<int64_t>(run.values.size()), measured, same ? lastLayout_ : 0,
+                             [&run] { return EncodeLayout(run.values); });
   if (used != lastLayout_) {
     lastLayout_ = used;
-    lastLayoutValues_ = run.values;
+    lastLayoutValues_ = std::make_shared<const std::vector<PublishedValue>>(run.values);
   }
+  if (written) Written(run, std::move(measured), written);
 }
 
-void Outbox::AddShow(const PublishedRun& run, const document::SlideShow& show) {
+void Outbox::AddShow(const PublishedRun& run, const document::SlideShow& show, WrittenRun* written) {
   // A show is nearly always logged again and again with the layout this handle wrote last: then
   // its measured values are written straight from the show, in one pass and without copies.
   if (lastLayout_ != 0) {
+    const std::vector<PublishedValue>& layout = *lastLayoutValues_;
     std::string measured;
-    measured.resize(lastLayoutValues_.size() * kMaxMeasuredBytes);
+    measured.resize(layout.size() * kMaxMeasuredBytes);
     char* at = measured.data();
     size_t n = 0;
     bool same = true;
     ForEachReportedValue(show, [&](const document::Icon& icon, const document::Value& value) {
-      if (n == lastLayoutValues_.size()) return same = false;
-      const PublishedValue& l = lastLayoutValues_[n++];
+      if (n == layout.size()) return same = false;
+      const PublishedValue& l = layout[n++];
       same = SameBits(value.Nominal(), l.nominal) && SameBits(value.PlusTol(), l.plusTol) &&
              SameBits(value.MinusTol(), l.minusTol) && icon.FeatureName() == l.feature && value.AxisLetter() == l.axis;
       if (same) at = PutMeasured(at, value.Nominal(), value.Measured(), value.Deviation(), value.TOLERANCE());
       return same;
     });
-    if (same && n == lastLayoutValues_.size()) {
+    if (same && n == layout.size()) {
       measured.resize(static_cast<size_t>(at - measured.data()));
-      lastLayout_ = Write(run, static_cast<int64_t>(n), measured, lastLayout_,
-                          [this] { return EncodeLayout(lastLayoutValues_); });
+      lastLayout_ = Write(run, static_cast<int64_t>(n), measured, lastLayout_, [&layout] { return EncodeLayout(layout); });
+      if (written) Written(run, std::move(measured), written);
       return;
     }
   }
   PublishedRun full = run;
   full.values = ReportedValues(show);
-  Add(full);
+  Add(full, written);
+}
+
+void Outbox::Written(const PublishedRun& run, std::string measured, WrittenRun* written) {
+  written->seq = sqlite3_last_insert_rowid(db_);
+  written->measured = std::move(measured);
+  written->head.runUid = run.runUid;
+  written->head.machine = run.machine;
+  written->head.host = run.host;
+  written->head.part = run.part;
+  written->head.show = run.show;
+  written->head.started = run.started;
+  written->head.ended = run.ended;
+  written->head.worst = run.worst;
+  written->head.status = run.status;
+  written->layout = lastLayoutValues_;
 }
 
 int64_t Outbox::Write(const PublishedRun& run, int64_t count, const std::string& measured, int64_t layout,
@@ -432,52 +476,79 @@ std::vector<PublishedRun> Outbox::Oldest(int limit) {
   return runs;
 }
 
-void Outbox::Oldest(int limit, RunBatch& batch) {
+void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* known) {
   batch.Clear();
   std::map<int64_t, size_t> layouts;  // a layout's id: where it is in the batch, read once
+  std::map<const void*, size_t> knownLayouts;  // the same for layouts of runs known in memory
   for (;;) {
     std::vector<std::pair<int64_t, std::string>> damaged;  // seq, why
+    // The oldest runs by their place and identifier, which are in the row itself: a run known
+    // in memory is taken from there, every other one read in full.
+    std::vector<std::pair<int64_t, std::string>> oldest;
     {
-      Statement r(db_, Kept("SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
-                            " run_values, seq, layout_id FROM run ORDER BY seq LIMIT ?1"));
+      Statement r(db_, Kept("SELECT seq, run_uid FROM run ORDER BY seq LIMIT ?1"));
       r.Bind(1, static_cast<int64_t>(limit));
-      while (r.Step()) {
-        RunBatch::Run run;
-        run.first = batch.measured.size();
-        try {
-          if (r.Null(12)) {
-            auto values = DecodeFirstForm(r.BlobView(10), r.Int(9));
-            for (const auto& v : values) batch.measured.push_back({v.measured, v.deviation, v.state});
-            run.layout = batch.layouts.size();
-            batch.layouts.push_back(std::move(values));
-          } else {
-            auto found = layouts.find(r.Int(12));
-            if (found == layouts.end()) {
-              Statement l(db_, Kept("SELECT bytes FROM layout WHERE id = ?1"));
-              if (!l.Bind(1, r.Int(12)).Step()) throw std::runtime_error("outbox: the layout of a run's values is missing");
-              batch.layouts.push_back(DecodeLayout(l.BlobView(0)));
-              found = layouts.emplace(r.Int(12), batch.layouts.size() - 1).first;
-            }
-            run.layout = found->second;
-            DecodeMeasured(batch.layouts[run.layout], r.BlobView(10), r.Int(9), batch.measured);
+      while (r.Step()) oldest.emplace_back(r.Int(0), r.Text(1));
+    }
+    // Runs known in memory that are gone from the outbox were delivered by another process.
+    if (known && !oldest.empty()) known->erase(known->begin(), known->lower_bound(oldest.front().first));
+    for (const auto& [seq, uid] : oldest) {
+      RunBatch::Run run;
+      run.seq = seq;
+      run.first = batch.measured.size();
+      if (const auto k = known ? known->find(seq) : std::map<int64_t, WrittenRun>::iterator{};
+          known && k != known->end()) {
+        WrittenRun w = std::move(k->second);
+        known->erase(k);
+        // Another run may have its place now; then it is read from the outbox.
+        if (w.head.runUid == uid && w.layout) {
+          try {
+            DecodeMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()), batch.measured);
+            auto [at, added] = knownLayouts.try_emplace(w.layout.get(), batch.layouts.size());
+            if (added) batch.layouts.push_back(w.layout);
+            run.layout = at->second;
+            run.head = std::move(w.head);
+            batch.runs.push_back(std::move(run));
+            continue;
+          } catch (const std::runtime_error&) {
           }
-        } catch (const std::runtime_error& e) {
-          damaged.emplace_back(r.Int(11), e.what());
-          continue;
         }
-        run.seq = r.Int(11);
-        PublishedRun& head = run.head;
-        head.runUid = r.Text(0);
-        head.machine = r.Text(1);
-        head.host = r.Text(2);
-        head.part = r.Text(3);
-        head.show = r.Text(4);
-        head.started = r.Double(5);
-        head.ended = r.Double(6);
-        head.worst = static_cast<int32_t>(r.Int(7));
-        head.status = r.Text(8);
-        batch.runs.push_back(std::move(run));
       }
+      Statement r(db_, Kept("SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
+                            " run_values, layout_id FROM run WHERE seq = ?1"));
+      if (!r.Bind(1, seq).Step()) continue;
+      try {
+        if (r.Null(11)) {
+          auto values = DecodeFirstForm(r.BlobView(10), r.Int(9));
+          for (const auto& v : values) batch.measured.push_back({v.measured, v.deviation, v.state});
+          run.layout = batch.layouts.size();
+          batch.layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(std::move(values)));
+        } else {
+          auto found = layouts.find(r.Int(11));
+          if (found == layouts.end()) {
+            Statement l(db_, Kept("SELECT bytes FROM layout WHERE id = ?1"));
+            if (!l.Bind(1, r.Int(11)).Step()) throw std::runtime_error("outbox: the layout of a run's values is missing");
+            batch.layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(DecodeLayout(l.BlobView(0))));
+            found = layouts.emplace(r.Int(11), batch.layouts.size() - 1).first;
+          }
+          run.layout = found->second;
+          DecodeMeasured(*batch.layouts[run.layout], r.BlobView(10), r.Int(9), batch.measured);
+        }
+      } catch (const std::runtime_error& e) {
+        damaged.emplace_back(seq, e.what());
+        continue;
+      }
+      PublishedRun& head = run.head;
+      head.runUid = r.Text(0);
+      head.machine = r.Text(1);
+      head.host = r.Text(2);
+      head.part = r.Text(3);
+      head.show = r.Text(4);
+      head.started = r.Double(5);
+      head.ended = r.Double(6);
+      head.worst = static_cast<int32_t>(r.Int(7));
+      head.status = r.Text(8);
+      batch.runs.push_back(std::move(run));
     }
     if (damaged.empty()) return;
     // A run that cannot be read back must not hold up every run after it: it is set aside, kept

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,15 +51,18 @@ class Outbox {
 
   // Adds the run with its values in one transaction. A run added again while it waits is
   // delivered twice, and the store keeps it once (an outbox made before this was so replaces it).
-  void Add(const PublishedRun& run);
+  // WRITTEN, when given, receives the run as written, for the sender of the same process.
+  void Add(const PublishedRun& run, WrittenRun* written = nullptr);
   // The same for a run whose values are those the show reported (ReportedValues); run.values
   // is not used.
-  void AddShow(const PublishedRun& run, const document::SlideShow& show);
+  void AddShow(const PublishedRun& run, const document::SlideShow& show, WrittenRun* written = nullptr);
   // The oldest waiting runs, at most limit, oldest first. A run whose values cannot be read back
   // is moved to the held runs instead, so it never stops the runs after it.
   std::vector<PublishedRun> Oldest(int limit);
-  // The same into BATCH, which is cleared first; runs of one layout share it there.
-  void Oldest(int limit, RunBatch& batch);
+  // The same into BATCH, which is cleared first; runs of one layout share it there. A run found
+  // in KNOWN (by its place and identifier) is taken from there instead of read back, and
+  // removed from it, as are the runs of KNOWN no longer in the outbox.
+  void Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* known = nullptr);
   // Removes delivered runs and notes the delivery: runs named by their identifiers, or a batch
   // Oldest gave.
   void Delivered(const std::vector<std::string>& runUids);
@@ -74,6 +79,7 @@ class Outbox {
   void Run(const char* sql);
   void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
   void NoteDelivery(int64_t runs);
+  void Written(const PublishedRun& run, std::string measured, WrittenRun* written);
   bool HasColumn(const char* table, const char* column);
   // Writes the run's row with COUNT values encoded as MEASURED, in one transaction, against
   // LAYOUT while it is still there (0: none), else against a new layout of LAYOUTBYTES. Returns
@@ -84,7 +90,7 @@ class Outbox {
   std::vector<std::pair<const char*, sqlite3_stmt*>> kept_;
   // The layout this handle wrote last, and the values it was written for.
   int64_t lastLayout_ = 0;
-  std::vector<PublishedValue> lastLayoutValues_;
+  std::shared_ptr<const std::vector<PublishedValue>> lastLayoutValues_;
 };
 
 }  // namespace zephra::store

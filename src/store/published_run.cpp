@@ -48,7 +48,7 @@ void RunBatch::Add(const PublishedRun& run) {
   r.head.status = run.status;
   r.layout = layouts.size();
   r.first = measured.size();
-  layouts.push_back(run.values);
+  layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(run.values));
   for (const auto& v : run.values) measured.push_back({v.measured, v.deviation, v.state});
   runs.push_back(std::move(r));
 }
@@ -56,7 +56,7 @@ void RunBatch::Add(const PublishedRun& run) {
 PublishedRun RunBatch::Expand(size_t run) const {
   const Run& r = runs.at(run);
   PublishedRun out = r.head;
-  out.values = layouts.at(r.layout);
+  out.values = *layouts.at(r.layout);
   for (size_t i = 0; i < out.values.size(); ++i) {
     const MeasuredPart& m = measured.at(r.first + i);
     out.values[i].measured = m.measured;

@@ -3,6 +3,7 @@
 // ended, and every value the run reported.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ struct RunBatch {
     int64_t seq = 0;    // its place in the outbox it came from
   };
   // The measured parts of a layout's values are not used.
-  std::vector<std::vector<PublishedValue>> layouts;
+  std::vector<std::shared_ptr<const std::vector<PublishedValue>>> layouts;
   std::vector<MeasuredPart> measured;
   std::vector<Run> runs;
 
@@ -65,6 +66,15 @@ struct RunBatch {
   // The run with its values.
   PublishedRun Expand(size_t run) const;
   bool Empty() const { return runs.empty(); }
+};
+
+// A run as the logging step has just written it into the outbox at SEQ, kept in memory for the
+// sender of the same process, which then need not read it back.
+struct WrittenRun {
+  int64_t seq = 0;
+  PublishedRun head;  // everything but the values
+  std::shared_ptr<const std::vector<PublishedValue>> layout;
+  std::string measured;  // the measured parts as the outbox holds them
 };
 
 // A random identifier in the 8-4-4-4-12 hexadecimal form (version 4).

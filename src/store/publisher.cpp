@@ -39,21 +39,23 @@ std::unique_ptr<ResultPublisher> ResultPublisher::FromSettings() {
 }
 
 std::optional<std::string> ResultPublisher::Publish(PublishedRun run) {
-  return Publish(std::move(run), [this](const PublishedRun& r) { outbox_->Add(r); });
+  return Publish(std::move(run), [this](const PublishedRun& r, WrittenRun* w) { outbox_->Add(r, w); });
 }
 
 std::optional<std::string> ResultPublisher::Publish(PublishedRun run,
-                                                    const std::function<void(const PublishedRun&)>& add) {
+                                                    const std::function<void(const PublishedRun&, WrittenRun*)>& add) {
   if (!outbox_) return outboxError_;
   if (run.runUid.empty()) run.runUid = NewRunUid();
   run.machine = machine_;
   run.host = host_;
+  // The run goes to the sender in memory as well, so it need not read it back.
+  WrittenRun written;
   try {
-    add(run);
+    add(run, &written);
   } catch (const std::exception& e) {
     return std::string(e.what());
   }
-  sender_->Wake();
+  sender_->Hand(std::move(written));
   return std::nullopt;
 }
 
@@ -70,7 +72,8 @@ std::optional<std::string> ResultPublisher::PublishShow(const document::SlideSho
   run.worst = worst;
   run.status = status;
   // The values go from the show into the outbox as they are.
-  return Publish(std::move(run), [this, &show](const PublishedRun& r) { outbox_->AddShow(r, show); });
+  return Publish(std::move(run),
+                 [this, &show](const PublishedRun& r, WrittenRun* w) { outbox_->AddShow(r, show, w); });
 }
 
 bool ResultPublisher::Drain(std::chrono::milliseconds timeout) {

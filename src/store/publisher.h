@@ -56,7 +56,7 @@ class ResultPublisher {
 
  private:
   // Stamps the run and has ADD put it into the outbox.
-  std::optional<std::string> Publish(PublishedRun run, const std::function<void(const PublishedRun&)>& add);
+  std::optional<std::string> Publish(PublishedRun run, const std::function<void(const PublishedRun&, WrittenRun*)>& add);
 
   std::string outboxPath_;
   std::string machine_;

@@ -1,6 +1,8 @@
 #include "sender.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "outbox.h"
@@ -54,11 +56,15 @@ std::string WithoutPassword(const std::string& conninfo) {
 
 namespace {
 
-// Sends the outbox through an open writer; the connection is the caller's.
-SendResult SendWith(Outbox& outbox, StoreWriter& writer, int limit, RunBatch& runs) {
+// Sends the outbox through an open writer; the connection is the caller's. COLLECT, when
+// given, brings the runs this process wrote and still knows into KNOWN before each batch.
+SendResult SendWith(Outbox& outbox, StoreWriter& writer, int limit, RunBatch& runs,
+                    std::map<int64_t, WrittenRun>* known = nullptr,
+                    const std::function<void(std::map<int64_t, WrittenRun>&)>& collect = nullptr) {
   SendResult result;
   for (;;) {
-    outbox.Oldest(limit, runs);
+    if (known && collect) collect(*known);
+    outbox.Oldest(limit, runs, known);
     if (runs.Empty()) return result;
     writer.Deliver(runs);
     // Removed only once the store has committed them: a crash between the two sends them again,
@@ -110,6 +116,26 @@ void OutboxSender::Wake() {
   if (listening) wake_.notify_all();
 }
 
+void OutboxSender::Hand(WrittenRun run) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handedValues_ += run.layout ? run.layout->size() : 0;
+    const int64_t seq = run.seq;
+    handed_.insert_or_assign(seq, std::move(run));
+    KeepWithinBounds(handed_, handedValues_);
+  }
+  Wake();
+}
+
+void OutboxSender::KeepWithinBounds(std::map<int64_t, WrittenRun>& runs, size_t& values) {
+  // The oldest go first; they wait in the outbox all the same.
+  while (values > kKeptValues && !runs.empty()) {
+    const auto& layout = runs.begin()->second.layout;
+    values -= std::min(values, layout ? layout->size() : size_t{0});
+    runs.erase(runs.begin());
+  }
+}
+
 void OutboxSender::WakeNow() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -133,6 +159,17 @@ void OutboxSender::Loop() {
   std::unique_ptr<PgConnection> connection;
   std::unique_ptr<StoreWriter> writer;
   RunBatch batch;  // kept from one batch to the next, with its memory
+  std::map<int64_t, WrittenRun> known;  // runs handed over, taken by the sender
+  size_t knownValues = 0;
+  auto collect = [&](std::map<int64_t, WrittenRun>& into) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [seq, run] : handed_) into.insert_or_assign(seq, std::move(run));
+    handed_.clear();
+    handedValues_ = 0;
+    knownValues = 0;
+    for (const auto& [seq, run] : into) knownValues += run.layout ? run.layout->size() : 0;
+    KeepWithinBounds(into, knownValues);
+  };
   auto backoff = std::chrono::milliseconds(250);
   for (;;) {
     {
@@ -165,7 +202,7 @@ void OutboxSender::Loop() {
         connection = std::make_unique<PgConnection>(conninfo_);
         writer = std::make_unique<StoreWriter>(*connection);
       }
-      SendWith(*outbox, *writer, kBatchRuns, batch);
+      SendWith(*outbox, *writer, kBatchRuns, batch, &known, collect);
       empty = outbox->Count() == 0;
       backoff = std::chrono::milliseconds(250);
     } catch (const std::exception& e) {

@@ -6,9 +6,12 @@
 #include <condition_variable>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "published_run.h"
 
 namespace zephra::store {
 
@@ -45,6 +48,10 @@ class OutboxSender {
   // quick succession go together, and the sender keeps out of the way of the step that logs
   // the next one), at most ten seconds after the first; even while waiting after a failure.
   void Wake();
+  // The same for a run this process has just written into the outbox, which the sender then
+  // takes from memory instead of reading it back (as long as it holds it: the oldest are let go
+  // beyond a bound).
+  void Hand(WrittenRun run);
   // Deliver at once what waits (someone is waiting for it).
   void WakeNow();
   // Waits until the outbox is empty (true), or until an attempt begun after this call failed,
@@ -53,6 +60,9 @@ class OutboxSender {
 
  private:
   void Loop();
+  static void KeepWithinBounds(std::map<int64_t, WrittenRun>& runs, size_t& values);
+  // At most this many values of handed runs are kept in memory.
+  static constexpr size_t kKeptValues = size_t{1} << 19;
 
   const std::string outboxPath_;
   const std::string conninfo_;
@@ -63,6 +73,8 @@ class OutboxSender {
   bool pending_ = true;  // deliver what an earlier session left behind
   bool empty_ = false;
   bool hurry_ = false;
+  std::map<int64_t, WrittenRun> handed_;  // handed over, not yet taken by the sender
+  size_t handedValues_ = 0;
   // True while the sender waits for a run to arrive; only then does a new run wake it (during
   // its pause before a batch it looks at the time of the last run when the pause ends).
   bool listening_ = false;

@@ -190,7 +190,7 @@ int StoreWriter::Deliver(const RunBatch& batch) {
       if (found == newIds.end()) continue;
       auto [list, first] = listOf.try_emplace({partIds[n], run.layout}, characteristicLists.size());
       if (first) {
-        const std::vector<int>& ids = CharacteristicIds(partIds[n], batch.layouts[run.layout]);
+        const std::vector<int>& ids = CharacteristicIds(partIds[n], *batch.layouts[run.layout]);
         if (!characteristicLists.empty() && characteristicLists.back() == ids) {
           list->second = characteristicLists.size() - 1;
         } else {
@@ -215,7 +215,7 @@ int StoreWriter::Deliver(const RunBatch& batch) {
       p = PutBig<int32_t>(p, 0);  // no header extension
       for (const NewRun& r : fresh) {
         const std::vector<int>& ids = characteristicLists[r.characteristics];
-        const std::vector<PublishedValue>& layout = batch.layouts[r.run->layout];
+        const std::vector<PublishedValue>& layout = *batch.layouts[r.run->layout];
         const MeasuredPart* m = batch.measured.data() + r.run->first;
         for (size_t i = 0; i < layout.size(); ++i, ++m) {
           if (p > last) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -382,6 +383,41 @@ TEST(Outbox, RunsOfOneShowShareALayoutAndComeBackExactly) {
   sender.Delivered(delivered);
   EXPECT_EQ(layouts(), 1);
   EXPECT_EQ(sender.Oldest(10).size(), 1u);
+}
+
+// The sender takes a run this process wrote from memory while the outbox holds it under the
+// same place and identifier; a place another run has taken since is read from the outbox.
+TEST(Outbox, ARunKnownInMemoryIsTakenFromThereOnlyWhileItWaits) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  store::Outbox logger(path, store::Outbox::Role::Logger);
+  store::Outbox sender(path);
+  const auto first = MakeRun("P", 3, 1), second = MakeRun("P", 3, 2);
+  store::WrittenRun w1, w2;
+  logger.Add(first, &w1);
+  std::map<int64_t, store::WrittenRun> known;
+  known[w1.seq] = w1;
+  // Delivered by another process: the outbox is empty, and the next run gets the same place.
+  store::Outbox other(path);
+  store::RunBatch batch;
+  other.Oldest(10, batch);
+  other.Delivered(batch);
+  logger.Add(second, &w2);
+  ASSERT_EQ(w2.seq, w1.seq);
+  sender.Oldest(10, batch, &known);
+  ASSERT_EQ(batch.runs.size(), 1u);
+  ExpectSameValues(batch.Expand(0).values, second.values);
+  EXPECT_TRUE(known.empty());
+
+  // Known and waiting: taken from memory (a mark set only there shows it), and let go.
+  const double mark = 12345;
+  std::memcpy(w2.measured.data() + 1, &mark, sizeof mark);  // the first value's measured, behind its head byte
+  known[w2.seq] = w2;
+  sender.Oldest(10, batch, &known);
+  ASSERT_EQ(batch.runs.size(), 1u);
+  EXPECT_EQ(batch.Expand(0).values[0].measured, 12345);
+  EXPECT_EQ(batch.Expand(0).runUid, second.runUid);
+  EXPECT_TRUE(known.empty());
 }
 
 // Two icons of two values; the second icon's Y was not measured (state empty).
