@@ -213,21 +213,38 @@ int StoreWriter::Deliver(const RunBatch& batch) {
       p += sizeof kBinaryCopyHeader;
       p = PutBig<int32_t>(p, 0);  // flags
       p = PutBig<int32_t>(p, 0);  // no header extension
+      // What the runs of one layout share in their rows (position, characteristic, nominal and
+      // tolerances) is written once as it goes out; a run adds its id and its measured parts.
+      constexpr size_t kSharedBytes = 2 * (4 + 4) + 3 * (4 + 8);
+      std::map<std::pair<size_t, size_t>, std::string> shared;  // characteristic list and layout
       for (const NewRun& r : fresh) {
-        const std::vector<int>& ids = characteristicLists[r.characteristics];
         const std::vector<PublishedValue>& layout = *batch.layouts[r.run->layout];
+        auto [fixed, made] = shared.try_emplace({r.characteristics, r.run->layout});
+        if (made) {
+          const std::vector<int>& ids = characteristicLists[r.characteristics];
+          fixed->second.resize(layout.size() * kSharedBytes);
+          char* f = fixed->second.data();
+          for (size_t i = 0; i < layout.size(); ++i) {
+            f = PutField(f, static_cast<int32_t>(i));
+            f = PutField(f, static_cast<int32_t>(ids[i]));
+            for (double d : {layout[i].nominal, layout[i].plusTol, layout[i].minusTol}) f = PutField(f, d);
+          }
+        }
+        char head[2 + 4 + 8];  // the field count and the run's id
+        static_assert(sizeof head + kSharedBytes + 2 * (4 + 8) + (4 + 2) == kValueRowBytes);
+        PutField(PutBig<int16_t>(head, 9), r.id);
+        const char* f = fixed->second.data();
         const MeasuredPart* m = batch.measured.data() + r.run->first;
-        for (size_t i = 0; i < layout.size(); ++i, ++m) {
+        for (size_t i = 0; i < layout.size(); ++i, ++m, f += kSharedBytes) {
           if (p > last) {
             copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
             p = begin;
           }
-          const auto& v = layout[i];
-          p = PutBig<int16_t>(p, 9);
-          p = PutField(p, r.id);
-          p = PutField(p, static_cast<int32_t>(i));
-          p = PutField(p, static_cast<int32_t>(ids[i]));
-          for (double d : {v.nominal, v.plusTol, v.minusTol, m->measured, m->deviation}) p = PutField(p, d);
+          std::memcpy(p, head, sizeof head);
+          std::memcpy(p + sizeof head, f, kSharedBytes);
+          p += sizeof head + kSharedBytes;
+          p = PutField(p, m->measured);
+          p = PutField(p, m->deviation);
           p = PutField(p, static_cast<int16_t>(m->state));
         }
       }
