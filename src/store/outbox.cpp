@@ -410,15 +410,7 @@ void Outbox::AddShow(const PublishedRun& run, const document::SlideShow& show, W
 void Outbox::Written(const PublishedRun& run, std::string measured, WrittenRun* written) {
   written->seq = sqlite3_last_insert_rowid(db_);
   written->measured = std::move(measured);
-  written->head.runUid = run.runUid;
-  written->head.machine = run.machine;
-  written->head.host = run.host;
-  written->head.part = run.part;
-  written->head.show = run.show;
-  written->head.started = run.started;
-  written->head.ended = run.ended;
-  written->head.worst = run.worst;
-  written->head.status = run.status;
+  written->head = HeadOf(run);
   written->layout = lastLayoutValues_;
 }
 

@@ -35,17 +35,23 @@ void RunBatch::Clear() {
   runs.clear();
 }
 
+PublishedRun HeadOf(const PublishedRun& run) {
+  PublishedRun head;
+  head.runUid = run.runUid;
+  head.machine = run.machine;
+  head.host = run.host;
+  head.part = run.part;
+  head.show = run.show;
+  head.started = run.started;
+  head.ended = run.ended;
+  head.worst = run.worst;
+  head.status = run.status;
+  return head;
+}
+
 void RunBatch::Add(const PublishedRun& run) {
   Run r;
-  r.head.runUid = run.runUid;
-  r.head.machine = run.machine;
-  r.head.host = run.host;
-  r.head.part = run.part;
-  r.head.show = run.show;
-  r.head.started = run.started;
-  r.head.ended = run.ended;
-  r.head.worst = run.worst;
-  r.head.status = run.status;
+  r.head = HeadOf(run);
   r.layout = layouts.size();
   r.first = measured.size();
   layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(run.values));

@@ -39,6 +39,9 @@ struct PublishedRun {
   std::vector<PublishedValue> values;
 };
 
+// The run without its values.
+PublishedRun HeadOf(const PublishedRun& run);
+
 // Runs as the sender hands them to the store. The runs logged from one show share their
 // values' names, nominals and tolerances (a layout); only the measured parts are each run's own.
 // A batch is cleared and filled again for the next one, keeping its memory.
