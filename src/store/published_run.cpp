@@ -85,16 +85,25 @@ std::string RunUidFromKey(const std::string& key) {
   return FormatUid(hi, fnv(hi ^ 0x9E3779B97F4A7C15ull), 8);
 }
 
-std::string LoggedRunUid(const std::string& machine, const std::string& host, const std::string& folder, int32_t id,
-                         double timestamp) {
+std::string HistoryPlace(const std::string& folder) {
   // The folder as the file system knows it, without a closing separator: the monitor names it
   // with one, a command line without, and either may go through a link.
   std::error_code ec;
   std::string place = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
   if (ec) place = folder;
   while (place.size() > 1 && place.back() == '/') place.pop_back();
+  return place;
+}
+
+std::string LoggedRunUidAt(const std::string& machine, const std::string& host, const std::string& place, int32_t id,
+                           double timestamp) {
   return RunUidFromKey(machine + '\n' + host + '\n' + place + '\n' + std::to_string(id) + '\n' +
                        common::FormatDouble(timestamp));
+}
+
+std::string LoggedRunUid(const std::string& machine, const std::string& host, const std::string& folder, int32_t id,
+                         double timestamp) {
+  return LoggedRunUidAt(machine, host, HistoryPlace(folder), id, timestamp);
 }
 
 std::string NewRunUid() {

@@ -90,6 +90,11 @@ std::string RunUidFromKey(const std::string& key);
 // from its folder later, so the store takes it once.
 std::string LoggedRunUid(const std::string& machine, const std::string& host, const std::string& folder, int32_t id,
                          double timestamp);
+// The same in two steps: the folder's place as the file system knows it (a folder that goes
+// through a link named by its target), then the identifier of the run at that place.
+std::string HistoryPlace(const std::string& folder);
+std::string LoggedRunUidAt(const std::string& machine, const std::string& host, const std::string& place, int32_t id,
+                           double timestamp);
 // The station's host name.
 std::string HostName();
 

@@ -64,7 +64,11 @@ std::optional<std::string> ResultPublisher::PublishShow(const document::SlideSho
                                                         int32_t worst, const std::string& status,
                                                         const std::string& historyFolder, int32_t logId) {
   PublishedRun run;
-  if (logId > 0) run.runUid = LoggedRunUid(machine_, host_, historyFolder, logId, ended);
+  if (logId > 0) {
+    // A station logs into the same folder run after run: its place is looked up once.
+    if (historyFolder != placeOf_.first || placeOf_.second.empty()) placeOf_ = {historyFolder, HistoryPlace(historyFolder)};
+    run.runUid = LoggedRunUidAt(machine_, host_, placeOf_.second, logId, ended);
+  }
   run.part = PartOfRun(historyTitle, partName, show.Name());
   run.show = show.Name();
   run.started = started;

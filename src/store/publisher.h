@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "published_run.h"
 #include "sender.h"
@@ -61,6 +62,7 @@ class ResultPublisher {
   std::string outboxPath_;
   std::string machine_;
   std::string host_;
+  std::pair<std::string, std::string> placeOf_;  // the history folder logged into last, and its place
   std::optional<std::string> outboxError_;
   std::unique_ptr<Outbox> outbox_;
   std::unique_ptr<OutboxSender> sender_;
