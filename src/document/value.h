@@ -16,6 +16,7 @@
 #include "common/variant.h"
 #include "message_profile.h"
 #include "node_pool.h"
+#include "part.h"
 
 namespace zephra::document {
 
@@ -252,29 +253,6 @@ class Value {
     double fraction = kDefaultFraction;
     std::string feat1;
     double angle = 0, bonus = 0, devAngle = 0, length = 0, max = 0, min = 0;
-  };
-  // A deep-copying owner of a part made on first use.
-  template <typename T>
-  class Part {
-   public:
-    Part() = default;
-    Part(const Part& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Part& operator=(const Part& o) {
-      if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-      return *this;
-    }
-    Part(Part&&) noexcept = default;
-    Part& operator=(Part&&) noexcept = default;
-    explicit operator bool() const { return p_ != nullptr; }
-    T* operator->() const { return p_.get(); }
-    T& operator*() const { return *p_; }
-    T& Make() {
-      if (!p_) p_ = std::make_unique<T>();
-      return *p_;
-    }
-
-   private:
-    std::unique_ptr<T> p_;
   };
   void SetReported(double Reported::*field, double v) {
     if (reported_ || v != 0) reported_.Make().*field = v;
