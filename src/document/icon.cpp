@@ -302,6 +302,11 @@ void Icon::SaveToBinary(BinaryStream& s) {
   values_.SaveToBinary(s);
 }
 
+IconCollection::~IconCollection() {
+  // From the last, as a show goes: the icons made last are the ones still in the cache.
+  while (!items_.empty()) items_.pop_back();
+}
+
 const std::shared_ptr<Icon>& IconCollection::Item(int32_t index) const {
   if (index < 1 || index > Count()) common::RaisePlatformError(common::err::SubscriptOutOfRange, "IconCollection.Item");
   return items_[static_cast<size_t>(index - 1)];

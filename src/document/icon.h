@@ -118,6 +118,7 @@ class Icon {
 class IconCollection {
  public:
   explicit IconCollection(const MessageProfile& profile = MessageProfile::Current()) : profile_(&profile) {}
+  ~IconCollection();
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   const std::shared_ptr<Icon>& Item(int32_t index) const;

@@ -23,10 +23,12 @@ SlideShow::SlideShow(const MessageProfile& profile)
 
 SlideShow::~SlideShow() {
   // A read show's nodes go back to their pool together, not one by one. The index goes first,
-  // as it refers to the slides.
+  // as it refers to the slides. The slides go from the last: the nodes made last are the ones
+  // still in the cache.
   const NodePool::GiveBackTogether together;
   index_.reset();
-  slides_.items_.clear();
+  auto& slides = slides_.items_;
+  while (!slides.empty()) slides.pop_back();
 }
 
 int16_t SlideShow::ActiveHelpTopic() const {

@@ -21,8 +21,11 @@ using common::VarType;
 
 namespace {
 
-// How far ahead of the value being destroyed its list's memory is asked for: a few values on.
-constexpr size_t kReleaseAhead = 1024;
+// How far ahead of the value being destroyed the memory of the next ones is asked for: some
+// fifteen values back, as they go from the last (the memory comes from the far cache, and
+// destroying a value takes less than a tenth of that wait); a whole node's lines each time.
+constexpr size_t kReleaseAhead = 4096;
+constexpr size_t kReleaseLines = 5;
 
 // Beyond this many decimals rounding cannot change a double any more (its shortest decimal
 // form ends before), so longer formats are rounded at this length.
@@ -743,14 +746,13 @@ void Value::SaveToBinary(BinaryStream& s) {
 }
 
 ValueCollection::~ValueCollection() {
-  // Destroying a read show goes through its nodes in the order they lie in memory, each too far
-  // from the last to be in a near cache: the memory a few nodes on is asked for ahead.
-  for (auto& v : items_) {
-    const char* at = reinterpret_cast<const char*>(v.get());
-    __builtin_prefetch(at + kReleaseAhead);
-    __builtin_prefetch(at + kReleaseAhead + 64);
-    __builtin_prefetch(at + kReleaseAhead + 128);
-    v.reset();
+  // Destroying a read show goes through its nodes from the last made (the ones still in the
+  // cache) back to the first, each too far from the last to be in a near cache: the memory a few
+  // nodes back is asked for ahead.
+  while (!items_.empty()) {
+    const char* at = reinterpret_cast<const char*>(items_.back().get());
+    for (size_t line = 0; line < kReleaseLines; ++line) __builtin_prefetch(at - kReleaseAhead + 64 * line);
+    items_.pop_back();
   }
 }
 
