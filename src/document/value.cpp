@@ -61,7 +61,7 @@ bool IsPositionalAxis(const std::string& a) {
 
 }  // namespace
 
-Value::Value(const MessageProfile& profile) : profile_(&profile) {}
+Value::Value(const MessageProfile& profile) : profile_(MessageProfile::NumberOf(profile)) {}
 
 void Value::SetUniqueID(std::string v) { SetUniqueIdNotifying(std::move(v)); }
 
@@ -590,7 +590,7 @@ Variant Value::TaggedToVariant(std::string_view text) {
 
 void Value::LoadFromFile(BlockParser& parser) {
   if (link_.index) link_.index->StructureChanged();
-  const MessageProfile& p = *profile_;
+  const MessageProfile& p = MessageProfile::OfNumber(profile_);
   const int32_t src = p.valueSource;
   while (true) {
     const int token = parser.GetToken();

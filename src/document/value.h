@@ -266,7 +266,7 @@ class Value {
   // of its show for every run, so the fields are laid out for both: what pairing a run with an
   // average reads and writes on the average's side first (axis, run lists, column, counts, sum,
   // the link to the index), what destruction looks at (the strings, the variant, the parts) in
-  // the same and the following lines.
+  // the same and the following lines, as close together as that allows.
   std::string axisLetter_;
   Part<Runs> runs_;
   Part<Reported> reported_;
@@ -282,17 +282,17 @@ class Value {
   bool roundMemoShown_ = false;
   bool isLimit_ = false;
   IndexLink link_;
-  std::string uniqueId_;
   common::Variant currentValue_;
+  std::string uniqueId_;
   int16_t roundMemoFormat_ = 0;
   bool isAverage_ = false;
+  uint8_t profile_;  // MessageProfile::NumberOf
   int16_t binaryVersion_ = 0;
   int32_t symbol_ = 1;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
-  const MessageProfile* profile_;
 
   // Whether the current value is the last rounding's result, shown as the fixed text it was
   // read back from.
