@@ -51,6 +51,10 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
   static constexpr int16_t kDefaultFontSize = 12;
   static constexpr const char* kDefaultFontName = "Courier New";
 
+  // Every member has its own initialiser; a constructor of its own keeps making one (once per
+  // icon read) from clearing the whole object first.
+  CIconFormat() noexcept {}
+
   static const common::DispatchTable<CIconFormat>& Table();
   std::string TypeName() const override { return "CIconFormat"; }
 
