@@ -130,14 +130,19 @@ class NodePool {
     next_ = p + bytes;
     left_ -= skip + bytes;
     // Nodes are made one after another: ask for the memory a few nodes on before it is written,
-    // as it is rarely in the nearest cache (a block comes back from the last show read).
-    if (left_ > kWriteAhead) __builtin_prefetch(next_ + kWriteAhead, 1);
+    // as it is rarely in the nearest cache (a block comes back from the last show read). Every
+    // line of it: a node spans several, and its first write waits for each.
+    if (left_ >= kWriteAhead) {
+      const std::byte* const end = next_ + kWriteAhead - (bytes > kMaxWriteAhead ? bytes - kMaxWriteAhead : 0);
+      for (const std::byte* line = p + kWriteAhead; line < end; line += 64) __builtin_prefetch(line, 1);
+    }
     return p;
   }
   // In a new segment naming nodes, or (too large for a segment) in a block of its own.
   void* AllocateSlow(size_t bytes, size_t align, Nodes* nodes);
 
   static constexpr size_t kWriteAhead = 512;
+  static constexpr size_t kMaxWriteAhead = 1024;  // (a large list is not asked for whole)
 
   struct FreeBlock {
     void operator()(std::byte* p) const;
