@@ -304,11 +304,14 @@ void SlideShow::PairRunValue(Value& own, const std::vector<Icon*>& partners, int
   for (Icon* partner : partners) own.CollectSampleSets(partner->Values(), logName, logNewToShow);
 }
 
-void SlideShow::CollectRunSampleSet(const std::string& runFile, std::string* runBytes) {
+void SlideShow::CollectRunSampleSet(const std::string& runFile, std::string* runBytes, std::string* buffer) {
   BinaryStream stream(*profile_);
-  const bool isBinary = runBytes ? stream.OpenBytes(std::move(*runBytes)) : stream.OpenFile(runFile, false);
+  const bool isBinary = runBytes ? stream.OpenBytes(std::move(*runBytes))
+                        : buffer ? stream.OpenFileReusing(runFile, std::move(*buffer))
+                                 : stream.OpenFile(runFile, false);
   if (isBinary) {
     CollectSampleSetWhileReading(stream, runFile);
+    if (buffer) *buffer = stream.TakeBytes();
     return;
   }
   SlideShow run(*profile_);
@@ -362,11 +365,9 @@ void SlideShow::CollectSampleSetWhileReading(BinaryStream& s, const std::string&
         // Rounding a value touches only the value: all of them are rounded before the first is
         // paired, as the pairing of each would have rounded it first.
         prefetch(partners, 1);
-        for (Value& v : own) v.UpdateDigits(digits);
+        for (Value& v : own) v.RoundForRunSample(digits);
         prefetch(partners, 2);
-        for (const Value& v : own) {
-          for (Icon* partner : partners) v.CollectSampleSets(partner->Values(), logName, logNewToShow);
-        }
+        for (Value& v : own) v.CollectRunSample(digits, partners, logName, logNewToShow);
       }
     }
   }

@@ -178,12 +178,36 @@ class Value {
   // The same for each value of an icon of the average, in order.
   void CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
                          bool logNewToShow) const;
+  // Of a value read from a run only to be paired: RoundForRunSample sets the decimals and
+  // rounds as UpdateDigits would; CollectRunSample (with the same decimals) then collects into
+  // the values of each partner icon as CollectSampleSets after UpdateDigits would, with what
+  // the value shows worked out once for all the average's values that take it. The value's
+  // current value is left as read.
+  void RoundForRunSample(int16_t digits) {
+    format_ = digits;
+    if (IsNumberColumn(column_)) RoundedColumnNumber();
+  }
+  void CollectRunSample(int16_t digits, const std::vector<Icon*>& partners,
+                        const std::shared_ptr<const std::string>& logFilename, bool logNewToShow);
   void CalculateAverage();
   // Asks the processor to bring in ahead of use what collecting a run's sample into this
   // average's value reads and writes: the value itself (step 0), its run lists (step 1, once the
   // value is in) and where the next run goes (step 2, once the lists are in). An average visits
   // every value of the show for every run, too far apart for the cache to keep.
-  void PrefetchForSample(int step) const;
+  void PrefetchForSample(int step) const {
+    const char* const self = reinterpret_cast<const char*>(this);
+    if (step == 0) {
+      // The fields from the axis to the link to the index.
+      __builtin_prefetch(self);
+      __builtin_prefetch(reinterpret_cast<const char*>(&link_ + 1) - 1);
+    } else if (!runs_) {
+      return;
+    } else if (step == 1) {
+      __builtin_prefetch(&*runs_);
+    } else if (runs_->items.size() < runs_->items.capacity()) {
+      __builtin_prefetch(runs_->items.data() + runs_->items.size(), 1);
+    }
+  }
   bool IsLogCol(const std::string& sLog) const;
   void AddLog(std::string fileName);
   void AddValue(std::string sValue);
@@ -216,7 +240,7 @@ class Value {
 
   // Tells the show's index that the value may no longer be rounded to its icon's decimals.
   void Unrounded() {
-    if (link_.index) link_.index->ValueUnrounded(*this);
+    if (link_.index && !link_.unrounded) link_.index->ValueUnrounded(*this);
   }
   void SetUniqueIdNotifying(std::string v);
   void SetAxisNotifying(std::string v);
@@ -259,8 +283,23 @@ class Value {
   }
   Runs& MakeRuns(int16_t expected) { return runs_ ? *runs_ : NewRuns(expected); }
   Runs& NewRuns(int16_t expected);
+  // What a run's value adds to an average's value: what it shows as a number (number), or as
+  // a text, and the number summed.
+  struct Sample {
+    bool number = false;
+    double shown = 0;
+    double sample = 0;
+    std::string text;
+  };
+  // The sample this value shows now; the platform's error when it shows no number.
+  void ShownSample(Sample& out) const;
   // CollectSampleSet once column, axis and result are known to fit.
   void TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
+  // Whether avg takes a sample of the run logFilename now (marking it no longer rounded when it
+  // does, as taking the sample changes it).
+  static bool AcceptsSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow);
+  // Adds a sample worked out already, by this value, to avg.
+  void AddSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, const Sample& sample) const;
 
   // Reading a show makes and later destroys a node per value, and an average visits every value
   // of its show for every run, so the fields are laid out for both: what pairing a run with an
