@@ -356,18 +356,18 @@ void SlideShow::CollectSampleSetWhileReading(BinaryStream& s, const std::string&
       const int32_t values = ValueCollection::CountFromBinary(s, version, *profile_);
       if (pairs) prefetch(partners, 0);
       for (int32_t first = 0; first < values; first += kBatch) {
-        // Each value is made anew, so it starts from the defaults as a loaded one does.
-        own.clear();
-        for (int32_t k = first; k < values && k < first + kBatch; ++k) {
-          own.emplace_back(*profile_).LoadFromBinary(s, version, false);
-        }
+        // The values are made once and read again: what pairing reads starts from the defaults
+        // as in a loaded value.
+        const size_t n = static_cast<size_t>(std::min(kBatch, values - first));
+        while (own.size() < n) own.emplace_back(*profile_);
+        for (size_t k = 0; k < n; ++k) own[k].ReloadForRunSample(s, version);
         if (!pairs) continue;
         // Rounding a value touches only the value: all of them are rounded before the first is
         // paired, as the pairing of each would have rounded it first.
         prefetch(partners, 1);
-        for (Value& v : own) v.RoundForRunSample(digits);
+        for (size_t k = 0; k < n; ++k) own[k].RoundForRunSample(digits);
         prefetch(partners, 2);
-        for (Value& v : own) v.CollectRunSample(digits, partners, logName, logNewToShow);
+        for (size_t k = 0; k < n; ++k) own[k].CollectRunSample(digits, partners, logName, logNewToShow);
       }
     }
   }

@@ -183,6 +183,13 @@ class Value {
   // the values of each partner icon as CollectSampleSets after UpdateDigits would, with what
   // the value shows worked out once for all the average's values that take it. The value's
   // current value is left as read.
+  // LoadFromBinary without the texts into a value read from a run before: the fields a record
+  // without tolerances leaves alone go back to a new value's first, so it pairs as a new one.
+  void ReloadForRunSample(BinaryStream& stream, int16_t nFormatControl) {
+    plusTol_ = minusTol_ = softPlusTol_ = softMinusTol_ = 0;
+    gotTols_ = false;
+    LoadFromBinary(stream, nFormatControl, false);
+  }
   void RoundForRunSample(int16_t digits) {
     format_ = digits;
     if (IsNumberColumn(column_)) RoundedColumnNumber();
