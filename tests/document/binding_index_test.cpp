@@ -382,7 +382,9 @@ TEST_F(BindingIndexTest, WhatARunsValueShowsIsPairedWhileReadingAsWhenLoaded) {
     for (const auto& v : icon->Values()) {
       const bool text = v->AxisLetter() == "D";
       EXPECT_EQ(v->SummCount(), text ? 0 : 2) << v->AxisLetter();
-      if (v->AxisLetter() == "Z") EXPECT_EQ(v->ValueItem(2), "1.25");
+      if (v->AxisLetter() == "Z") {
+        EXPECT_EQ(v->ValueItem(2), "1.25");
+      }
     }
   }
 }
