@@ -95,11 +95,6 @@ static std::string FormatFixedLong(double value, int decimals) {
   return out;
 }
 
-double StepAbove(double magnitude) {
-  // The next larger double has the next bit pattern (the same as nextafter towards infinity).
-  return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) + 1) - magnitude;
-}
-
 namespace {
 
 constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

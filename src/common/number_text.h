@@ -1,6 +1,7 @@
 #pragma once
 // Numbers and dates as text, independent of the locale: what files and settings hold.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,10 @@ std::string FormatFixed(double value, int decimals, bool& readsBack);
 // near a half step); nothing otherwise (then write the text and read it).
 std::optional<double> FixedNumber(double value, int decimals);
 // The distance from a finite magnitude to the next larger double.
-double StepAbove(double magnitude);
+inline double StepAbove(double magnitude) {
+  // The next larger double has the next bit pattern (the same as nextafter towards infinity).
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) + 1) - magnitude;
+}
 
 // Blanks around, an optional sign, digits with an optional "." and an optional exponent, or
 // "&H" followed by hexadecimal digits (a 32-bit two's complement integer). Nothing else.

@@ -305,4 +305,49 @@ std::string ReadFileBytes(const std::string& path, const std::string& source) {
   return out;
 }
 
+void ReadFileBytesInto(const std::string& path, const std::string& source, std::string& out) {
+  int fd = -1;
+  try {
+    fd = OpenRegularFileForRead(path, source);
+  } catch (...) {
+    out.clear();
+    throw;
+  }
+  const auto fail = [&](int e) {
+    ::close(fd);
+    out.clear();
+    RaiseFileError(e, path, source);
+  };
+  struct stat st {};
+  ::fstat(fd, &st);
+  // Read into the memory out has: resizing it to a size it had before writes nothing.
+  const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t r = ::read(fd, out.data() + got, size - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  out.resize(got);
+  if (got == size) {
+    // A file that grew since it was looked at is read on to its end.
+    char buf[65536];
+    while (true) {
+      const ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        fail(errno);
+      }
+      if (r == 0) break;
+      out.append(buf, static_cast<size_t>(r));
+    }
+  }
+  ::close(fd);
+}
+
 }  // namespace zephra::common

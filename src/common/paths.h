@@ -70,5 +70,8 @@ void RemoveStaleTemporaryFiles(const std::string& target);
 int OpenRegularFileForRead(const std::string& path, const std::string& source);
 // The whole file, or the platform's file error.
 std::string ReadFileBytes(const std::string& path, const std::string& source);
+// The same into out, read straight into its memory: a caller reading many files one after the
+// other keeps one buffer for all of them. out holds nothing of the file after an error.
+void ReadFileBytesInto(const std::string& path, const std::string& source, std::string& out);
 
 }  // namespace zephra::common

@@ -27,10 +27,12 @@ AverageShow ComputeAverage(const ZEPHistory& history, int16_t sampleSize, const 
     std::string newestBytes;
     average->LoadFromFile(newest.RunFile(history.Directory()), &newestBytes);
     average->InitializeSampleSet(sampleSize);
+    // The runs are read one after the other into the same memory.
+    std::string buffer;
     for (int32_t i = 1; i <= sampleSize; ++i) {
       const ZEPHistoryLog& log = *logs.Item(i);
       const std::string file = log.RunFile(history.Directory());
-      average->CollectRunSampleSet(file, i == 1 ? &newestBytes : nullptr);
+      average->CollectRunSampleSet(file, i == 1 ? &newestBytes : nullptr, &buffer);
       result.oldest = log.Timestamp();
     }
     average->CalculateAverage();

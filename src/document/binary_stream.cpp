@@ -95,6 +95,20 @@ bool BinaryStream::OpenFile(const std::string& path, bool bWrite) {
   return OpenBytes(std::move(bytes));
 }
 
+bool BinaryStream::OpenFileReusing(const std::string& path, std::string buffer) {
+  FileClose();
+  openError_.reset();
+  path_ = path;
+  try {
+    common::ReadFileBytesInto(path, kOpenSource, buffer);
+  } catch (const AutomationError& e) {
+    ShowOpenFailure(e, path);
+    openError_ = e;
+    return false;
+  }
+  return OpenBytes(std::move(buffer));
+}
+
 bool BinaryStream::OpenBytes(std::string bytes) {
   if (writing_ || reading_) FileClose();
   data_ = std::move(bytes);

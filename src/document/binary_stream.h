@@ -38,6 +38,9 @@ class BinaryStream {
   // whether it starts with the magic. A file that cannot be opened is reported in a message box
   // ("Error at SOURCE"); the result is false and later writes raise that same error.
   bool OpenFile(const std::string& path, bool bWrite);
+  // Reading, the same, with the file read into buffer's memory (TakeBytes hands it back):
+  // a reader of many files keeps one buffer for all of them.
+  bool OpenFileReusing(const std::string& path, std::string buffer);
   // Reading from bytes held in memory; true when they start with the magic.
   bool OpenBytes(std::string bytes);
   // Writing into memory (Bytes() gives the result); writes the magic.

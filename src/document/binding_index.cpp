@@ -162,8 +162,7 @@ void BindingIndex::LogAdded(const std::string& name) {
   lastLogName_ = name;
 }
 
-void BindingIndex::LogAdded(const std::shared_ptr<const std::string>& name) {
-  if (stale_ || name == lastLogShared_) return;
+void BindingIndex::SharedLogAdded(const std::shared_ptr<const std::string>& name) {
   LogAdded(*name);
   lastLogShared_ = name;
 }

@@ -72,7 +72,10 @@ class BindingIndex {
   void IconDigitsChanged(Icon& icon);
   void LogAdded(const std::string& name);
   // The same for a name shared by the values of one run: known by its string at once.
-  void LogAdded(const std::shared_ptr<const std::string>& name);
+  void LogAdded(const std::shared_ptr<const std::string>& name) {
+    if (stale_ || name == lastLogShared_) return;
+    SharedLogAdded(name);
+  }
 
   // Unlinks a node (and what it holds) that leaves the show.
   static void Detach(Slide& slide);
@@ -100,6 +103,9 @@ class BindingIndex {
   static void Move(Map& map, const std::string& from, const std::string& to, uint32_t pos, bool skipEmpty);
 
   SlideCollection* slides_;
+  // LogAdded of a shared name not the last one.
+  void SharedLogAdded(const std::shared_ptr<const std::string>& name);
+
   bool stale_ = true;
   bool built_ = false;
   std::vector<Entry> entries_;

@@ -26,33 +26,44 @@ void NotifyDigitsChanged(Icon& icon) {
 }
 
 void Icon::SetName(std::string v) {
-  if (!link_.index || v == name_) {
-    name_ = std::move(v);
-    return;
-  }
+  if (v == name_) return;
+  // The feature name stays: it is kept apart from now on, unless it is the new name.
+  if (!featureName_) featureName_.Make() = name_;
   std::string old = std::move(name_);
   name_ = std::move(v);
-  link_.index->IconNameChanged(*this, old);
+  if (*featureName_ == name_) featureName_.Reset();
+  if (link_.index) link_.index->IconNameChanged(*this, old);
+}
+
+void Icon::NameSetAsFeature() {
+  // As ToUpperAscii; a feature name that is the name itself is not kept twice.
+  const auto lower = std::find_if(name_.begin(), name_.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (lower == name_.end()) {
+    featureName_.Reset();
+    return;
+  }
+  std::string& feature = featureName_.Make();
+  feature = name_;
+  for (auto c = feature.begin() + (lower - name_.begin()); c != feature.end(); ++c) {
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  }
 }
 
 void Icon::SetFeatureName(const std::string& v) {
   if (!link_.index) {
-    // As ToUpperAscii, in the string's own buffer.
-    featureName_ = v;
-    for (char& c : featureName_) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
     name_ = v;
+    NameSetAsFeature();
     ++version_;
     return;
   }
-  std::string oldFeature = std::move(featureName_);
-  featureName_ = common::ToUpperAscii(v);
+  std::string next = v;  // v may be this icon's own name
+  std::string oldFeature = FeatureName();
   std::string oldName = std::move(name_);
-  name_ = v;
+  name_ = std::move(next);
+  NameSetAsFeature();
   ++version_;
   if (link_.index) {
-    if (oldFeature != featureName_) link_.index->FeatureNameChanged(*this, oldFeature);
+    if (oldFeature != FeatureName()) link_.index->FeatureNameChanged(*this, oldFeature);
     if (oldName != name_) link_.index->IconNameChanged(*this, oldName);
   }
 }
@@ -79,7 +90,7 @@ void Icon::UpdateReport(DimensionOffer& dimension) {
   bool lastTook = false;
   for (const auto& v : values_) {
     v->UpdateDigits(format_->DisplayDigits());
-    lastTook = v->UpdateReport(dimension, featureName_);
+    lastTook = v->UpdateReport(dimension, FeatureName());
   }
   if (lastTook) ++version_;
 }
@@ -108,7 +119,7 @@ void Icon::InitializeSampleSet(int16_t nSampleSize) {
 void Icon::Copy(Icon& target) const {
   if (&target == this) return;
   target.SetDimensionType(dimensionType_);
-  target.SetFeatureName(featureName_);
+  target.SetFeatureName(FeatureName());
   target.SetName(name_);
   target.IconFormat()->Copy(*format_, false);
   values_.Copy(target.Values());
@@ -169,7 +180,7 @@ void Icon::LoadFromFile(BlockParser& parser) {
 void Icon::SaveToFile(std::string& out) {
   const CIconFormat& f = *format_;
   WritePlainLine(out, 2, "BLOCK Icon");
-  WriteKeyLine(out, 3, "FEATURENAME", featureName_);
+  WriteKeyLine(out, 3, "FEATURENAME", FeatureName());
   WriteKeyLine(out, 3, "DIMENSIONTYPE", dimensionType_);
   WriteKeyLine(out, 3, "LEFT", f.Left());
   WriteKeyLine(out, 3, "TOP", f.Top());
@@ -231,7 +242,10 @@ void Icon::LoadBinaryHead(BinaryStream& s, bool whole) {
     f.SetDisplayDigits(i);
   }
   if (whole) {
-    if (!s.SkipStringIf(f.fontName_)) s.GetString(f.fontName_);
+    if (!s.SkipStringIf(f.FontName())) {
+      s.GetString(text);
+      f.SetFontName(std::move(text));
+    }
   } else {
     s.SkipString();
   }
@@ -253,9 +267,16 @@ void Icon::LoadBinaryHead(BinaryStream& s, bool whole) {
     s.GetLong(dimensionType_);
   }
   if (whole) {
-    s.GetString(text);
-    SetFeatureName(text);
+    if (link_.index) {
+      s.GetString(text);
+      SetFeatureName(text);
+    } else {
+      s.GetString(name_);
+      NameSetAsFeature();
+      ++version_;
+    }
   } else {
+    if (!featureName_) featureName_.Make() = name_;  // it stays as it was
     s.GetString(name_);
   }
 }
@@ -279,6 +300,11 @@ void Icon::SaveToBinary(BinaryStream& s) {
   s.WriteLong(dimensionType_);
   s.WriteString(name_);
   values_.SaveToBinary(s);
+}
+
+IconCollection::~IconCollection() {
+  // From the last, as a show goes: the icons made last are the ones still in the cache.
+  while (!items_.empty()) items_.pop_back();
 }
 
 const std::shared_ptr<Icon>& IconCollection::Item(int32_t index) const {

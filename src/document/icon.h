@@ -12,6 +12,7 @@
 #include "common/dispatch.h"
 #include "icon_format.h"
 #include "message_profile.h"
+#include "part.h"
 #include "value.h"
 
 namespace zephra::document {
@@ -30,7 +31,7 @@ class Icon {
 
   const std::string& Name() const { return name_; }
   void SetName(std::string v);
-  const std::string& FeatureName() const { return featureName_; }
+  const std::string& FeatureName() const { return featureName_ ? *featureName_ : name_; }
   // Stores the text upper-cased as FeatureName and unchanged as Name; counts a version.
   void SetFeatureName(const std::string& v);
   int32_t DimensionType() const { return dimensionType_; }
@@ -102,8 +103,12 @@ class Icon {
   const MessageProfile* profile_;
   std::shared_ptr<CIconFormat> format_;
   ValueCollection values_;
-  std::string featureName_ = kDefaultName;
+  // Sets the feature name from the name (upper-cased).
+  void NameSetAsFeature();
+
   std::string name_ = kDefaultName;
+  // The feature name when it is not the name itself (it mostly is: names are mostly upper case).
+  Part<std::string> featureName_;
   int32_t dimensionType_ = 0;
   int32_t version_ = 0;
   IndexLink link_;
@@ -113,6 +118,7 @@ class Icon {
 class IconCollection {
  public:
   explicit IconCollection(const MessageProfile& profile = MessageProfile::Current()) : profile_(&profile) {}
+  ~IconCollection();
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   const std::shared_ptr<Icon>& Item(int32_t index) const;

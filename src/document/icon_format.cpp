@@ -43,6 +43,19 @@ void CIconFormat::SetDisplayDigits(int16_t v) {
 }
 void CIconFormat::SetFontSize(int16_t v) { fontSize_ = static_cast<int16_t>(Clamp(v, 8, 24)); }
 
+const std::string& CIconFormat::DefaultFontName() {
+  static const std::string name = kDefaultFontName;
+  return name;
+}
+
+void CIconFormat::SetFontName(std::string v) {
+  if (v == DefaultFontName()) {
+    fontName_.Reset();
+  } else {
+    fontName_.Make() = std::move(v);
+  }
+}
+
 void CIconFormat::Copy(const CIconFormat& s, bool includeLocation) {
   SetDisplayDigits(s.DisplayDigits());
   SetDrawTagLine(s.DrawTagLine());
@@ -94,7 +107,7 @@ void CIconFormat::Paste(Dispatch& target, bool includeLocation) const {
   }
   target.Put(kDisplayDigits, Variant(displayDigits_));
   target.Put(kDrawTagLine, Variant(drawTagLine_));
-  target.Put(kFontName, Variant(fontName_));
+  target.Put(kFontName, Variant(FontName()));
   target.Put(kFontSize, Variant(fontSize_));
   target.Put(kFontBold, Variant(fontBold_));
   target.Put(kFontColor, Variant(fontColor_));

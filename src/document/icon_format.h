@@ -10,6 +10,7 @@
 #include "common/dispatch.h"
 #include "common/program.h"
 #include "document_io.h"
+#include "part.h"
 
 namespace zephra::document {
 
@@ -50,6 +51,10 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
   static constexpr int16_t kDefaultFontSize = 12;
   static constexpr const char* kDefaultFontName = "Courier New";
 
+  // Every member has its own initialiser; a constructor of its own keeps making one (once per
+  // icon read) from clearing the whole object first.
+  CIconFormat() noexcept {}
+
   static const common::DispatchTable<CIconFormat>& Table();
   std::string TypeName() const override { return "CIconFormat"; }
 
@@ -71,8 +76,8 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
   void SetLeaderColor(int32_t v) { leaderColor_ = v; }
   int16_t DisplayDigits() const { return displayDigits_; }
   void SetDisplayDigits(int16_t v);
-  const std::string& FontName() const { return fontName_; }
-  void SetFontName(std::string v) { fontName_ = std::move(v); }
+  const std::string& FontName() const { return fontName_ ? *fontName_ : DefaultFontName(); }
+  void SetFontName(std::string v);
   int16_t FontSize() const { return fontSize_; }
   void SetFontSize(int16_t v);
   bool FontBold() const { return fontBold_; }
@@ -96,6 +101,8 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
  private:
   friend class Icon;
 
+  static const std::string& DefaultFontName();
+
   // The icon whose format this is, if any; a copy of the format belongs to no icon.
   struct Owner {
     Icon* icon = nullptr;
@@ -112,7 +119,8 @@ class CIconFormat : public common::DispatchObject<CIconFormat> {
   bool leaderVertical_ = false;
   int32_t leaderColor_ = 0;
   int16_t displayDigits_ = kDefaultDisplayDigits;
-  std::string fontName_ = kDefaultFontName;
+  // Kept apart only when it is not the default, as nearly every icon has the default font.
+  Part<std::string> fontName_;
   int16_t fontSize_ = kDefaultFontSize;
   bool fontBold_ = true;
   int32_t fontColor_ = 0;

@@ -30,6 +30,18 @@ struct MessageProfile {
   // the tool read shows the way the monitor does).
   static const MessageProfile& For(common::ProgramKind kind);
   static const MessageProfile& Current() { return For(common::CurrentProgram()); }
+
+  bool operator==(const MessageProfile&) const = default;
+
+  // A number standing for a profile (the same for equal ones) and the profile it stands for: a
+  // value keeps a byte instead of a pointer (a read show holds tens of thousands of values).
+  // Nearly every profile is one of the two below; at most 256 different ones can be numbered.
+  static uint8_t NumberOf(const MessageProfile& profile);
+  static const MessageProfile& OfNumber(uint8_t number);
+
+ private:
+  static uint8_t NumberOfOther(const MessageProfile& profile);
+  static const MessageProfile& OfOtherNumber(uint8_t number);
 };
 
 inline constexpr MessageProfile kEditorMessages{
@@ -63,6 +75,18 @@ inline constexpr MessageProfile kMonitorMessages{
     .iconSource = 30080,
     .newSlideName = 30127,
 };
+
+inline uint8_t MessageProfile::NumberOf(const MessageProfile& profile) {
+  if (&profile == &kEditorMessages) return 0;
+  if (&profile == &kMonitorMessages) return 1;
+  return NumberOfOther(profile);
+}
+
+inline const MessageProfile& MessageProfile::OfNumber(uint8_t number) {
+  if (number == 0) return kEditorMessages;
+  if (number == 1) return kMonitorMessages;
+  return OfOtherNumber(number);
+}
 
 // Structure errors of slide-show files.
 inline constexpr int32_t kStructureError = 1001;

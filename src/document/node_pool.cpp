@@ -15,7 +15,6 @@ constexpr size_t kFirstBlock = size_t{64} << 10;
 constexpr size_t kLargestBlock = size_t{4} << 20;
 
 thread_local std::shared_ptr<NodePool> tCurrent;
-thread_local NodePool::Nodes* tNodes = nullptr;
 
 // The nodes given back on this thread while a GiveBackTogether is open, all of one count.
 struct HeldBack {
@@ -38,7 +37,7 @@ constexpr size_t kKeptBytes = size_t{32} << 20;
 
 struct KeptBlocks {
   std::mutex mutex;
-  std::vector<std::pair<std::unique_ptr<std::byte[]>, size_t>> blocks;
+  std::vector<std::pair<std::byte*, size_t>> blocks;
   size_t bytes = 0;
 };
 
@@ -47,14 +46,17 @@ KeptBlocks& Kept() {
   return *kept;
 }
 
-// A kept block of at least `size` bytes, or a new one; sets size to the block's size.
-std::unique_ptr<std::byte[]> TakeBlock(size_t& size) {
+}  // namespace
+
+void NodePool::FreeBlock::operator()(std::byte* p) const { ::operator delete(p, std::align_val_t{kSegment}); }
+
+NodePool::BlockBytes NodePool::TakeBlock(size_t& size) {
   {
     KeptBlocks& kept = Kept();
     const std::lock_guard lock(kept.mutex);
     for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
       if (it->second >= size) {
-        std::unique_ptr<std::byte[]> block = std::move(it->first);
+        BlockBytes block(it->first);
         size = it->second;
         kept.bytes -= size;
         kept.blocks.erase(it);
@@ -62,10 +64,9 @@ std::unique_ptr<std::byte[]> TakeBlock(size_t& size) {
       }
     }
   }
-  return std::unique_ptr<std::byte[]>(new std::byte[size]);  // uninitialised: every node sets its own
+  // Uninitialised: every node sets its own.
+  return BlockBytes(static_cast<std::byte*>(::operator new(size, std::align_val_t{kSegment})));
 }
-
-}  // namespace
 
 NodePool::~NodePool() {
   KeptBlocks& kept = Kept();
@@ -73,34 +74,49 @@ NodePool::~NodePool() {
   for (Block& block : blocks_) {
     if (kept.bytes + block.size > kKeptBytes) break;
     kept.bytes += block.size;
-    kept.blocks.emplace_back(std::move(block.bytes), block.size);
+    kept.blocks.emplace_back(block.bytes.release(), block.size);
   }
 }
 
-void* NodePool::AllocateInNewBlock(size_t bytes, size_t align) {
-  size_t size = std::max(bytes + align, std::clamp(reserved_, kFirstBlock, kLargestBlock));
-  blocks_.push_back({TakeBlock(size), size});
-  reserved_ += size;
-  next_ = blocks_.back().bytes.get();
-  left_ = size;
-  return Allocate(bytes, align);
+void* NodePool::AllocateSlow(size_t bytes, size_t align, Nodes* nodes) {
+  if (bytes + align > kSegment - kSegmentHead) {
+    // A large list: a block of its own; the current segment goes on.
+    size_t size = (bytes + align + kSegment - 1) & ~(kSegment - 1);
+    blocks_.push_back({TakeBlock(size), size});
+    reserved_ += size;
+    return blocks_.back().bytes.get();  // aligned to the segment
+  }
+  // The next segment of the block, or the first of a new block.
+  std::byte* segment;
+  if (next_ != nullptr && blockEnd_ - (next_ + left_) >= static_cast<ptrdiff_t>(kSegment)) {
+    segment = next_ + left_;
+  } else {
+    size_t size = std::clamp(reserved_, kFirstBlock, kLargestBlock);
+    blocks_.push_back({TakeBlock(size), size});
+    reserved_ += size;
+    segment = blocks_.back().bytes.get();
+    blockEnd_ = segment + size;
+  }
+  *reinterpret_cast<Nodes**>(segment) = nodes;
+  segmentNodes_ = nodes;
+  next_ = segment + kSegmentHead;
+  left_ = kSegment - kSegmentHead;
+  return Take(bytes, align);
 }
 
-NodePool::Scope::Scope(std::shared_ptr<NodePool> pool) : previous_(tCurrent), previousNodes_(tNodes) {
+NodePool::Scope::Scope(std::shared_ptr<NodePool> pool) : previous_(tCurrent), previousNodes_(tNodes_) {
   Nodes* nodes = pool ? new Nodes(pool) : nullptr;
-  tNodes = nodes;
+  tNodes_ = nodes;
   tCurrent = std::move(pool);
 }
 
 NodePool::Scope::~Scope() {
-  if (tNodes) tNodes->Close();
-  tNodes = previousNodes_;
+  if (tNodes_) tNodes_->Close();
+  tNodes_ = previousNodes_;
   tCurrent = std::move(previous_);
 }
 
 const std::shared_ptr<NodePool>& NodePool::Current() { return tCurrent; }
-
-NodePool::Nodes* NodePool::CurrentNodes() { return tNodes; }
 
 void NodePool::GiveBack(Nodes* nodes) {
   HeldBack& held = tHeldBack;

@@ -23,10 +23,12 @@ SlideShow::SlideShow(const MessageProfile& profile)
 
 SlideShow::~SlideShow() {
   // A read show's nodes go back to their pool together, not one by one. The index goes first,
-  // as it refers to the slides.
+  // as it refers to the slides. The slides go from the last: the nodes made last are the ones
+  // still in the cache.
   const NodePool::GiveBackTogether together;
   index_.reset();
-  slides_.items_.clear();
+  auto& slides = slides_.items_;
+  while (!slides.empty()) slides.pop_back();
 }
 
 int16_t SlideShow::ActiveHelpTopic() const {
@@ -302,11 +304,14 @@ void SlideShow::PairRunValue(Value& own, const std::vector<Icon*>& partners, int
   for (Icon* partner : partners) own.CollectSampleSets(partner->Values(), logName, logNewToShow);
 }
 
-void SlideShow::CollectRunSampleSet(const std::string& runFile, std::string* runBytes) {
+void SlideShow::CollectRunSampleSet(const std::string& runFile, std::string* runBytes, std::string* buffer) {
   BinaryStream stream(*profile_);
-  const bool isBinary = runBytes ? stream.OpenBytes(std::move(*runBytes)) : stream.OpenFile(runFile, false);
+  const bool isBinary = runBytes ? stream.OpenBytes(std::move(*runBytes))
+                        : buffer ? stream.OpenFileReusing(runFile, std::move(*buffer))
+                                 : stream.OpenFile(runFile, false);
   if (isBinary) {
     CollectSampleSetWhileReading(stream, runFile);
+    if (buffer) *buffer = stream.TakeBytes();
     return;
   }
   SlideShow run(*profile_);
@@ -351,20 +356,18 @@ void SlideShow::CollectSampleSetWhileReading(BinaryStream& s, const std::string&
       const int32_t values = ValueCollection::CountFromBinary(s, version, *profile_);
       if (pairs) prefetch(partners, 0);
       for (int32_t first = 0; first < values; first += kBatch) {
-        // Each value is made anew, so it starts from the defaults as a loaded one does.
-        own.clear();
-        for (int32_t k = first; k < values && k < first + kBatch; ++k) {
-          own.emplace_back(*profile_).LoadFromBinary(s, version, false);
-        }
+        // The values are made once and read again: what pairing reads starts from the defaults
+        // as in a loaded value.
+        const size_t n = static_cast<size_t>(std::min(kBatch, values - first));
+        while (own.size() < n) own.emplace_back(*profile_);
+        for (size_t k = 0; k < n; ++k) own[k].ReloadForRunSample(s, version);
         if (!pairs) continue;
         // Rounding a value touches only the value: all of them are rounded before the first is
         // paired, as the pairing of each would have rounded it first.
         prefetch(partners, 1);
-        for (Value& v : own) v.UpdateDigits(digits);
+        for (size_t k = 0; k < n; ++k) own[k].RoundForRunSample(digits);
         prefetch(partners, 2);
-        for (const Value& v : own) {
-          for (Icon* partner : partners) v.CollectSampleSets(partner->Values(), logName, logNewToShow);
-        }
+        for (size_t k = 0; k < n; ++k) own[k].CollectRunSample(digits, partners, logName, logNewToShow);
       }
     }
   }

@@ -122,7 +122,10 @@ class SlideShow {
   // same errors. A run in the binary form is paired value by value while it is read, without
   // making the run's slides, icons and values: an average reads every value of every run.
   // A run that fails to read may leave part of its samples taken (an average is then dropped).
-  void CollectRunSampleSet(const std::string& runFile, std::string* runBytes = nullptr);
+  // With buffer, a binary run's bytes are read into its memory and handed back there
+  // afterwards, so the runs of an average share one buffer.
+  void CollectRunSampleSet(const std::string& runFile, std::string* runBytes = nullptr,
+                           std::string* buffer = nullptr);
   // The show's binding index (for tests that look at it).
   const BindingIndex& Index() const { return *index_; }
   // Some slide has an icon whose Name equals the name exactly.

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "dimension_offer.h"
 #include "document_io.h"
+#include "icon.h"
 #include "node_pool.h"
 
 namespace zephra::document {
@@ -21,8 +22,11 @@ using common::VarType;
 
 namespace {
 
-// How far ahead of the value being destroyed its list's memory is asked for: a few values on.
-constexpr size_t kReleaseAhead = 1024;
+// How far ahead of the value being destroyed the memory of the next ones is asked for: some
+// fifteen values back, as they go from the last (the memory comes from the far cache, and
+// destroying a value takes less than a tenth of that wait); a whole node's lines each time.
+constexpr size_t kReleaseAhead = 4096;
+constexpr size_t kReleaseLines = 5;
 
 // Beyond this many decimals rounding cannot change a double any more (its shortest decimal
 // form ends before), so longer formats are rounded at this length.
@@ -58,7 +62,7 @@ bool IsPositionalAxis(const std::string& a) {
 
 }  // namespace
 
-Value::Value(const MessageProfile& profile) : profile_(&profile) {}
+Value::Value(const MessageProfile& profile) : profile_(MessageProfile::NumberOf(profile)) {}
 
 void Value::SetUniqueID(std::string v) { SetUniqueIdNotifying(std::move(v)); }
 
@@ -448,63 +452,121 @@ void Value::CollectSampleSet(Value& avg, const std::shared_ptr<const std::string
   TakeSample(avg, logFilename, logNewToShow);
 }
 
+bool Value::AcceptsSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) {
+  if (avg.summCount_ >= avg.sampleSize_) return false;
+  if (logNewToShow) {
+    // One run's values share the name, so the last entry is mostly this very string.
+    const std::string* last = avg.runs_ ? avg.runs_->lastLog : nullptr;
+    if (last && (last == logFilename.get() || SameTextFromEnd(*last, *logFilename))) return false;
+  } else if (avg.IsLogCol(*logFilename)) {
+    return false;
+  }
+  avg.Unrounded();
+  return true;
+}
+
+namespace {
+
+// The number a shown text adds to an average: what it reads as, else its conversion (which
+// raises the platform's error for a text that is no number).
+double SampleOfText(const std::string& text) {
+  const std::optional<double> parsed = common::ParseNumber(text);
+  return parsed ? *parsed : Variant(text).ToDouble();
+}
+
+}  // namespace
+
+void Value::ShownSample(Sample& out) const {
+  const VarType type = currentValue_.Type();
+  out.number = type == VarType::Double || type == VarType::Single;
+  out.shown = out.number ? currentValue_.ToDouble() : 0;
+  if (format_ > 0 && type == VarType::Double && ShowsRoundingOf(out.shown)) {
+    // The shown text is the rounding's text, at most without the 0 before the separator,
+    // so it reads back as the number the rounding read from it.
+    out.sample = roundMemoOut_;
+  } else {
+    out.text = DisplayText();
+    out.sample = SampleOfText(out.text);
+  }
+}
+
 void Value::TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const {
-  const std::string& sLogFilename = *logFilename;
   try {
-    if (avg.summCount_ >= avg.sampleSize_) return;
-    if (logNewToShow) {
-      // One run's values share the name, so the last entry is mostly this very string.
-      const std::string* last = avg.runs_ ? avg.runs_->lastLog : nullptr;
-      if (last && (last == logFilename.get() || SameTextFromEnd(*last, sLogFilename))) return;
-    } else if (avg.IsLogCol(sLogFilename)) {
-      return;
-    }
-    avg.Unrounded();
-    const VarType type = currentValue_.Type();
-    const bool number = type == VarType::Double || type == VarType::Single;
-    const double shown = number ? currentValue_.ToDouble() : 0;
-    double sample;
-    std::string shownText;
-    if (format_ > 0 && type == VarType::Double && ShowsRoundingOf(shown)) {
-      // The shown text is the rounding's text, at most without the 0 before the separator,
-      // so it reads back as the number the rounding read from it.
-      sample = roundMemoOut_;
-    } else {
-      shownText = DisplayText();
-      const std::optional<double> parsed = common::ParseNumber(shownText);
-      sample = parsed ? *parsed : Variant(shownText).ToDouble();
-    }
-    avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
-    if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
-    Runs& runs = avg.MakeRuns(avg.sampleSize_);
-    runs.summ += sample;
-    int32_t text = -1;
-    if (!number) {
-      text = static_cast<int32_t>(runs.texts.size());
-      runs.texts.push_back(std::move(shownText));
-    }
-    if (runs.logCount == runs.sampleCount && static_cast<size_t>(runs.logCount) == runs.items.size()) {
-      // The usual case: the log name and what the run showed go into one new entry.
-      runs.items.push_back({logFilename, number ? shown : 0, format_, text});
-      ++runs.logCount;
-      ++runs.sampleCount;
-    } else {
-      NextSlot(runs, runs.logCount).log = logFilename;
-      auto& slot = NextSlot(runs, runs.sampleCount);
-      slot.number = number ? shown : 0;
-      slot.format = format_;
-      slot.text = text;
-    }
-    runs.lastLog = logFilename.get();
-    if (!avg.gotTols_ && gotTols_) {
-      avg.plusTol_ = plusTol_;
-      avg.minusTol_ = minusTol_;
-      avg.softPlusTol_ = softPlusTol_;
-      avg.softMinusTol_ = softMinusTol_;
-      avg.gotTols_ = true;
-    }
+    if (!AcceptsSample(avg, logFilename, logNewToShow)) return;
+    Sample sample;
+    ShownSample(sample);
+    AddSample(avg, logFilename, sample);
   } catch (const common::AutomationError&) {
     // A run that cannot be added (no number shown) is left out of the average.
+  }
+}
+
+void Value::CollectRunSample(int16_t digits, const std::vector<Icon*>& partners,
+                             const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) {
+  format_ = digits;
+  if (tolerance_ == tolerance::Empty) return;
+  enum class Known : uint8_t { No, Yes, NoNumber } known = Known::No;
+  Sample sample;
+  for (const Icon* partner : partners) {
+    for (const auto& avg : partner->Values()) {
+      if (avg->column_ != column_ || !SameShortText(avg->axisLetter_, axisLetter_)) continue;
+      if (!AcceptsSample(*avg, logFilename, logNewToShow)) continue;
+      if (known == Known::No) {
+        try {
+          if (IsNumberColumn(column_)) {
+            // What UpdateDigits leaves shown: the column's number rounded, as RoundForRunSample
+            // left it in the memo, a double.
+            sample.number = true;
+            sample.shown = roundMemoOut_;
+            if (format_ > 0 && roundMemoShown_) {
+              sample.sample = roundMemoOut_;
+            } else {
+              sample.text = ShownNumberText(sample.shown, format_);
+              sample.sample = SampleOfText(sample.text);
+            }
+          } else {
+            ShownSample(sample);
+          }
+          known = Known::Yes;
+        } catch (const common::AutomationError&) {
+          // A run that cannot be added (no number shown) is left out of the average.
+          known = Known::NoNumber;
+        }
+      }
+      if (known == Known::Yes) AddSample(*avg, logFilename, sample);
+    }
+  }
+}
+
+void Value::AddSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, const Sample& sample) const {
+  avg.summCount_ = static_cast<int16_t>(avg.summCount_ + 1);
+  if (avg.link_.index) avg.link_.index->LogAdded(logFilename);
+  Runs& runs = avg.MakeRuns(avg.sampleSize_);
+  runs.summ += sample.sample;
+  int32_t text = -1;
+  if (!sample.number) {
+    text = static_cast<int32_t>(runs.texts.size());
+    runs.texts.push_back(sample.text);
+  }
+  if (runs.logCount == runs.sampleCount && static_cast<size_t>(runs.logCount) == runs.items.size()) {
+    // The usual case: the log name and what the run showed go into one new entry.
+    runs.items.push_back({logFilename, sample.number ? sample.shown : 0, format_, text});
+    ++runs.logCount;
+    ++runs.sampleCount;
+  } else {
+    NextSlot(runs, runs.logCount).log = logFilename;
+    auto& slot = NextSlot(runs, runs.sampleCount);
+    slot.number = sample.number ? sample.shown : 0;
+    slot.format = format_;
+    slot.text = text;
+  }
+  runs.lastLog = logFilename.get();
+  if (!avg.gotTols_ && gotTols_) {
+    avg.plusTol_ = plusTol_;
+    avg.minusTol_ = minusTol_;
+    avg.softPlusTol_ = softPlusTol_;
+    avg.softMinusTol_ = softMinusTol_;
+    avg.gotTols_ = true;
   }
 }
 
@@ -516,21 +578,6 @@ void Value::CalculateAverage() {
   tolerance_ = summCount_ == sampleSize_ && gotTols_
                    ? Classify(average, plusTol_, minusTol_, softPlusTol_, softMinusTol_)
                    : tolerance::Empty;
-}
-
-void Value::PrefetchForSample(int step) const {
-  const char* const self = reinterpret_cast<const char*>(this);
-  if (step == 0) {
-    // The fields from the axis to the link to the index.
-    __builtin_prefetch(self);
-    __builtin_prefetch(reinterpret_cast<const char*>(&link_ + 1) - 1);
-  } else if (!runs_) {
-    return;
-  } else if (step == 1) {
-    __builtin_prefetch(&*runs_);
-  } else if (runs_->items.size() < runs_->items.capacity()) {
-    __builtin_prefetch(runs_->items.data() + runs_->items.size(), 1);
-  }
 }
 
 bool Value::IsLogCol(const std::string& sLog) const {
@@ -587,7 +634,7 @@ Variant Value::TaggedToVariant(std::string_view text) {
 
 void Value::LoadFromFile(BlockParser& parser) {
   if (link_.index) link_.index->StructureChanged();
-  const MessageProfile& p = *profile_;
+  const MessageProfile& p = MessageProfile::OfNumber(profile_);
   const int32_t src = p.valueSource;
   while (true) {
     const int token = parser.GetToken();
@@ -743,14 +790,13 @@ void Value::SaveToBinary(BinaryStream& s) {
 }
 
 ValueCollection::~ValueCollection() {
-  // Destroying a read show goes through its nodes in the order they lie in memory, each too far
-  // from the last to be in a near cache: the memory a few nodes on is asked for ahead.
-  for (auto& v : items_) {
-    const char* at = reinterpret_cast<const char*>(v.get());
-    __builtin_prefetch(at + kReleaseAhead);
-    __builtin_prefetch(at + kReleaseAhead + 64);
-    __builtin_prefetch(at + kReleaseAhead + 128);
-    v.reset();
+  // Destroying a read show goes through its nodes from the last made (the ones still in the
+  // cache) back to the first, each too far from the last to be in a near cache: the memory a few
+  // nodes back is asked for ahead.
+  while (!items_.empty()) {
+    const char* at = reinterpret_cast<const char*>(items_.back().get());
+    for (size_t line = 0; line < kReleaseLines; ++line) __builtin_prefetch(at - kReleaseAhead + 64 * line);
+    items_.pop_back();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "common/variant.h"
 #include "message_profile.h"
 #include "node_pool.h"
+#include "part.h"
 
 namespace zephra::document {
 
@@ -177,12 +178,43 @@ class Value {
   // The same for each value of an icon of the average, in order.
   void CollectSampleSets(const ValueCollection& avgValues, const std::shared_ptr<const std::string>& logFilename,
                          bool logNewToShow) const;
+  // Of a value read from a run only to be paired: RoundForRunSample sets the decimals and
+  // rounds as UpdateDigits would; CollectRunSample (with the same decimals) then collects into
+  // the values of each partner icon as CollectSampleSets after UpdateDigits would, with what
+  // the value shows worked out once for all the average's values that take it. The value's
+  // current value is left as read.
+  // LoadFromBinary without the texts into a value read from a run before: the fields a record
+  // without tolerances leaves alone go back to a new value's first, so it pairs as a new one.
+  void ReloadForRunSample(BinaryStream& stream, int16_t nFormatControl) {
+    plusTol_ = minusTol_ = softPlusTol_ = softMinusTol_ = 0;
+    gotTols_ = false;
+    LoadFromBinary(stream, nFormatControl, false);
+  }
+  void RoundForRunSample(int16_t digits) {
+    format_ = digits;
+    if (IsNumberColumn(column_)) RoundedColumnNumber();
+  }
+  void CollectRunSample(int16_t digits, const std::vector<Icon*>& partners,
+                        const std::shared_ptr<const std::string>& logFilename, bool logNewToShow);
   void CalculateAverage();
   // Asks the processor to bring in ahead of use what collecting a run's sample into this
   // average's value reads and writes: the value itself (step 0), its run lists (step 1, once the
   // value is in) and where the next run goes (step 2, once the lists are in). An average visits
   // every value of the show for every run, too far apart for the cache to keep.
-  void PrefetchForSample(int step) const;
+  void PrefetchForSample(int step) const {
+    const char* const self = reinterpret_cast<const char*>(this);
+    if (step == 0) {
+      // The fields from the axis to the link to the index.
+      __builtin_prefetch(self);
+      __builtin_prefetch(reinterpret_cast<const char*>(&link_ + 1) - 1);
+    } else if (!runs_) {
+      return;
+    } else if (step == 1) {
+      __builtin_prefetch(&*runs_);
+    } else if (runs_->items.size() < runs_->items.capacity()) {
+      __builtin_prefetch(runs_->items.data() + runs_->items.size(), 1);
+    }
+  }
   bool IsLogCol(const std::string& sLog) const;
   void AddLog(std::string fileName);
   void AddValue(std::string sValue);
@@ -215,7 +247,7 @@ class Value {
 
   // Tells the show's index that the value may no longer be rounded to its icon's decimals.
   void Unrounded() {
-    if (link_.index) link_.index->ValueUnrounded(*this);
+    if (link_.index && !link_.unrounded) link_.index->ValueUnrounded(*this);
   }
   void SetUniqueIdNotifying(std::string v);
   void SetAxisNotifying(std::string v);
@@ -253,42 +285,34 @@ class Value {
     std::string feat1;
     double angle = 0, bonus = 0, devAngle = 0, length = 0, max = 0, min = 0;
   };
-  // A deep-copying owner of a part made on first use.
-  template <typename T>
-  class Part {
-   public:
-    Part() = default;
-    Part(const Part& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Part& operator=(const Part& o) {
-      if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-      return *this;
-    }
-    Part(Part&&) noexcept = default;
-    Part& operator=(Part&&) noexcept = default;
-    explicit operator bool() const { return p_ != nullptr; }
-    T* operator->() const { return p_.get(); }
-    T& operator*() const { return *p_; }
-    T& Make() {
-      if (!p_) p_ = std::make_unique<T>();
-      return *p_;
-    }
-
-   private:
-    std::unique_ptr<T> p_;
-  };
   void SetReported(double Reported::*field, double v) {
     if (reported_ || v != 0) reported_.Make().*field = v;
   }
   Runs& MakeRuns(int16_t expected) { return runs_ ? *runs_ : NewRuns(expected); }
   Runs& NewRuns(int16_t expected);
+  // What a run's value adds to an average's value: what it shows as a number (number), or as
+  // a text, and the number summed.
+  struct Sample {
+    bool number = false;
+    double shown = 0;
+    double sample = 0;
+    std::string text;
+  };
+  // The sample this value shows now; the platform's error when it shows no number.
+  void ShownSample(Sample& out) const;
   // CollectSampleSet once column, axis and result are known to fit.
   void TakeSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow) const;
+  // Whether avg takes a sample of the run logFilename now (marking it no longer rounded when it
+  // does, as taking the sample changes it).
+  static bool AcceptsSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, bool logNewToShow);
+  // Adds a sample worked out already, by this value, to avg.
+  void AddSample(Value& avg, const std::shared_ptr<const std::string>& logFilename, const Sample& sample) const;
 
   // Reading a show makes and later destroys a node per value, and an average visits every value
   // of its show for every run, so the fields are laid out for both: what pairing a run with an
   // average reads and writes on the average's side first (axis, run lists, column, counts, sum,
   // the link to the index), what destruction looks at (the strings, the variant, the parts) in
-  // the same and the following lines.
+  // the same and the following lines, as close together as that allows.
   std::string axisLetter_;
   Part<Runs> runs_;
   Part<Reported> reported_;
@@ -304,17 +328,17 @@ class Value {
   bool roundMemoShown_ = false;
   bool isLimit_ = false;
   IndexLink link_;
-  std::string uniqueId_;
   common::Variant currentValue_;
+  std::string uniqueId_;
   int16_t roundMemoFormat_ = 0;
   bool isAverage_ = false;
+  uint8_t profile_;  // MessageProfile::NumberOf
   int16_t binaryVersion_ = 0;
   int32_t symbol_ = 1;
   double roundMemoIn_ = 0;
   double roundMemoOut_ = 0;
   double measured_ = 0, nominal_ = 0, plusTol_ = 0, minusTol_ = 0, deviation_ = 0, outTol_ = 0;
   double softPlusTol_ = 0, softMinusTol_ = 0;
-  const MessageProfile* profile_;
 
   // Whether the current value is the last rounding's result, shown as the fixed text it was
   // read back from.

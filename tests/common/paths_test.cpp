@@ -98,6 +98,26 @@ TEST(Paths, AWriteRemovesTheTemporaryFilesInterruptedWritesOfItsTargetLeft) {
   EXPECT_FALSE(FileExists(active));
 }
 
+TEST(Paths, FilesReadOneAfterTheOtherIntoOneBufferEachComeWhole) {
+  zephra::testing::TempDir dir;
+  std::string buffer = "left over";
+  // Larger and smaller than the buffer's last file, empty, and larger than a read's chunk.
+  for (size_t size : {5000u, 10u, 0u, 70000u, 4999u}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+    const std::string path = dir.Write("f" + std::to_string(size), bytes);
+    ReadFileBytesInto(path, "Test", buffer);
+    EXPECT_EQ(buffer, bytes) << size;
+  }
+  try {
+    ReadFileBytesInto(dir.File("none"), "Test", buffer);
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), err::FileNotFound);
+  }
+  EXPECT_TRUE(buffer.empty());
+}
+
 TEST(Paths, OnlyRegularFilesAreReadWhole) {
   try {
     ReadFileBytes("/dev/zero", "Test");

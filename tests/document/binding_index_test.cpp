@@ -329,12 +329,74 @@ TEST_F(BindingIndexTest, PairingARunWithTheAverageMatchesPairingEveryIcon) {
   }
 }
 
+TEST_F(BindingIndexTest, WhatARunsValueShowsIsPairedWhileReadingAsWhenLoaded) {
+  // A number rounded to no decimals or to some, a text that reads as a number, one that does
+  // not (left out of the average) and a number in a column that is not rounded.
+  struct Case {
+    const char* axis;
+    int16_t column;
+    common::Variant shown;
+  };
+  const Case cases[] = {{"X", document::Value::kColumnMeasured, {}},
+                        {"Y", document::Value::kColumnDeviation, {}},
+                        {"Z", 6, common::Variant("1.25")},
+                        {"D", 6, common::Variant("abc")},
+                        {"M", 6, common::Variant(2.5)}};
+  const auto makeShow = [&](double shift) {
+    auto show = std::make_unique<SlideShow>(document::kMonitorMessages);
+    auto slide = show->Slides().Add();
+    for (int16_t digits : {0, 2}) {
+      auto icon = slide->Icons().Add();
+      icon->SetFeatureName(digits == 0 ? "LOC1" : "DIA1");
+      icon->SetDisplayDigits(digits);
+      for (const Case& c : cases) {
+        auto v = icon->Values().Add();
+        v->SetAxisLetter(c.axis);
+        v->SetColumn(c.column);
+        v->SetMeasured(10.375 + shift);
+        v->SetDeviation(0.125 + shift);
+        if (c.shown.Type() != common::VarType::Empty) v->SetCurrentValue(c.shown);
+        v->SetTOLERANCE(1);
+      }
+    }
+    return show;
+  };
+  zephra::testing::TempDir dir;
+  auto streamed = makeShow(0);
+  auto walked = makeShow(0);
+  streamed->InitializeSampleSet(2);
+  walked->InitializeSampleSet(2);
+  std::string buffer;
+  for (double shift : {0.0, 0.5}) {
+    const std::string path = dir.Write("run" + std::to_string(shift), makeShow(shift)->ToBinaryBytes());
+    streamed->CollectRunSampleSet(path, nullptr, &buffer);
+    SlideShow loaded(document::kMonitorMessages);
+    loaded.LoadFromFile(path);
+    loaded.CollectSampleSetByWalk(*walked, path);
+    ASSERT_EQ(StateOf(*streamed), StateOf(*walked)) << shift;
+  }
+  streamed->CalculateAverage();
+  walked->CalculateAverage();
+  EXPECT_EQ(StateOf(*streamed), StateOf(*walked));
+  for (const auto& icon : streamed->Slides().Item(1)->Icons()) {
+    for (const auto& v : icon->Values()) {
+      const bool text = v->AxisLetter() == "D";
+      EXPECT_EQ(v->SummCount(), text ? 0 : 2) << v->AxisLetter();
+      if (v->AxisLetter() == "Z") {
+        EXPECT_EQ(v->ValueItem(2), "1.25");
+      }
+    }
+  }
+}
+
 TEST_F(BindingIndexTest, PairingARunWhileReadingItMatchesLoadingAndPairingIt) {
   // Runs in the binary form (whole, cut short, read as the first format) and in the text form,
-  // handed over as bytes or as a file: the average takes the same samples as from the loaded
-  // run paired by the walk, and a run that cannot be read fails with the same error.
+  // handed over as bytes or as a file (read anew or into a buffer the runs share): the average
+  // takes the same samples as from the loaded run paired by the walk, and a run that cannot be
+  // read fails with the same error.
   zephra::testing::TempDir dir;
   std::mt19937 rng(2024);
+  std::mt19937 buffered(7);
   int failures = 0;
   int paired = 0;
   for (int round = 0; round < 60; ++round) {
@@ -345,6 +407,7 @@ TEST_F(BindingIndexTest, PairingARunWhileReadingItMatchesLoadingAndPairingIt) {
     streamed->InitializeSampleSet(size);
     walked->InitializeSampleSet(size);
     bool failed = false;
+    std::string buffer;
     for (int run = 0; run < 6 && !failed; ++run) {
       const uint32_t runSeed = run == 0 || rng() % 3 == 0 ? avgSeed : rng();
       auto source = RandomShow(runSeed);
@@ -363,7 +426,7 @@ TEST_F(BindingIndexTest, PairingARunWhileReadingItMatchesLoadingAndPairingIt) {
       std::string walkedError;
       try {
         std::string copy = bytes;
-        streamed->CollectRunSampleSet(path, fromBytes ? &copy : nullptr);
+        streamed->CollectRunSampleSet(path, fromBytes ? &copy : nullptr, buffered() % 2 == 0 ? &buffer : nullptr);
       } catch (const common::AutomationError& e) {
         streamedError = std::to_string(e.Number()) + " " + e.Description();
       }

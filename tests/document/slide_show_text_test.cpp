@@ -354,6 +354,19 @@ TEST_F(SlideShowText, TheEditorAndTheMonitorUseTheirOwnMessageNumbers) {
     EXPECT_EQ(Filled(show.Slides().Add()->Name()), b == "31" ? "#31217(,,,)" : "#30127(,,,)");
   }
 
+  // A profile of the caller's own: the values read with it give its numbers too.
+  document::MessageProfile own = document::kMonitorMessages;
+  own.unknownKey = 30501;
+  own.valueSource = 30502;
+  for (int round = 0; round < 2; ++round) {  // the second time it is known already
+    ClearPrompts();
+    SlideShow show(own);
+    show.LoadFromMemory(Crlf({"BLOCK SlideShow", "BLOCK Slide", "BLOCK Icon", "BLOCK Value", "D=4"}));
+    const auto& r = Prompts().Records();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(Filled(r[0].text + r[0].title), "#30501(Icon Value,D,,)#30502(,,,)");
+  }
+
   // Without an explicit profile the current program decides.
   common::SetCurrentProgram(common::ProgramKind::Editor);
   EXPECT_EQ(Filled(SlideShow().Slides().Add()->Name()), "#31217(,,,)");
