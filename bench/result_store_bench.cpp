@@ -232,7 +232,7 @@ void LoggedRunSettings(benchmark::internal::Benchmark* b) {
       ->MeasureProcessCPUTime()
       ->UseManualTime()
       ->Iterations(300)
-      ->Repetitions(15)
+      ->Repetitions(45)
       ->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_LoggedRun_StoreOff)->Apply(LoggedRunSettings);

@@ -57,7 +57,7 @@ times | awk '
   }
   END {
     # The logged-run figures are medians of interleaved repetitions.
-    logged = "BM_LoggedRun_Store"; median = "/iterations:300/repeats:15/process_time/manual_time_median"
+    logged = "BM_LoggedRun_Store"; median = "/iterations:300/repeats:45/process_time/manual_time_median"
     row("BM_OfferDimension/100000", "BM_OfferDimension/1000", 10, "time", "offer one dimension: 100,000 values vs 1,000")
     row("BM_RunAgainstShow", "BM_RunAgainstShow_NoShow", 3, "time", "20,000-line run: 10,000-value show vs no show")
     row("BM_LoadText", "BM_LoadText_SplitLines", 0.15, "speed", "read a text show vs split its bytes (memchr)")
