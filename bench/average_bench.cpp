@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/prompts.h"
 #include "common/string_res.h"
@@ -81,6 +82,20 @@ void BM_AverageOfNewestRuns_LoadRuns(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AverageOfNewestRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AverageOfNewestRuns_LoadRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Whichever of the two runs first after the history is written is sometimes slowed by what the
+// system still does with those files, so the two run in turns (repetitions interleaved at
+// random) and their medians are compared.
+BENCHMARK(BM_AverageOfNewestRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AverageOfNewestRuns_LoadRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -66,7 +66,7 @@ times | awk '
     row("BM_PublishRuns/iterations:2/real_time", "BM_CopyRows/iterations:2/real_time", 0.3, "speed", "publish 1,000 runs of 500 values vs COPY the rows")
     row(logged "On" median "@real", logged "Off" median "@real", 1.2, "time", "one logged run of 500 values: store on vs off (wall)")
     row(logged "On" median, logged "Off" median, 1.2, "time", "the same in CPU time of the process (sender included)")
-    row("BM_AverageOfNewestRuns", "BM_AverageOfNewestRuns_LoadRuns", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
+    row("BM_AverageOfNewestRuns/repeats:5_median", "BM_AverageOfNewestRuns_LoadRuns/repeats:5_median", 1.5, "time", "average 50 runs of 2,000 values vs load the 50 files")
     row("BM_BuildDimensionTree", "BM_ReadCommandsThroughHost", 3, "time", "dimension tree of 50,000 commands vs read them")
     row("BM_ShellMenu/iterations:1/manual_time@real", "BM_BareQtWindow/iterations:1/manual_time@real", 1.5, "time", "shell start until menu painted vs bare Qt window")
   }'
