@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/prompts.h"
 #include "common/string_res.h"
 #include "document/average.h"
 #include "document/history.h"
 #include "document/slide_show.h"
+#include "interleaved_main.h"
 #include "measured_show.h"
 
 namespace {
@@ -88,14 +88,4 @@ void BM_AverageOfNewestRuns_LoadRuns(benchmark::State& state) {
 BENCHMARK(BM_AverageOfNewestRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AverageOfNewestRuns_LoadRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zephra::bench::RunInterleaved(argc, argv); }

@@ -28,6 +28,7 @@
 #include "store/sender.h"
 #include "store/store_writer.h"
 #include "support/pg_cluster.h"
+#include "interleaved_main.h"
 #include "measured_show.h"
 
 namespace {
@@ -240,16 +241,5 @@ BENCHMARK(BM_LoggedRun_StoreOn)->Apply(LoggedRunSettings);
 
 }  // namespace
 
-// The logged-run figures need their repetitions interleaved; a flag given on the command line
-// still wins.
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// The logged-run figures need their repetitions interleaved.
+int main(int argc, char** argv) { return zephra::bench::RunInterleaved(argc, argv); }
