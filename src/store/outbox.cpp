@@ -85,33 +85,36 @@ class Statement {
 
 void PutBytes(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
 
-// Reads a blob front to back; any read past its end means the blob is damaged.
-class Reader {
- public:
-  explicit Reader(std::string_view blob) : blob_(blob) {}
-  void Take(void* p, size_t n) {
-    if (blob_.size() - at_ < n) throw std::runtime_error("outbox: a run's values are damaged");
-    std::memcpy(p, blob_.data() + at_, n);
-    at_ += n;
+// Reads a blob front to back. Checked, a read past its end means the blob is damaged; unchecked,
+// the caller has made sure the bytes are there.
+template <bool kChecked>
+struct Cursor {
+  const char* at;
+  const char* end;
+  void Need(size_t n) const {
+    if constexpr (kChecked) {
+      if (static_cast<size_t>(end - at) < n) throw std::runtime_error("outbox: a run's values are damaged");
+    }
   }
   template <typename T>
   T Get() {
+    Need(sizeof(T));
     T v;
-    Take(&v, sizeof v);
+    std::memcpy(&v, at, sizeof v);
+    at += sizeof v;
     return v;
   }
   void Text(std::string& text) {
     const auto n = Get<uint32_t>();
-    if (blob_.size() - at_ < n) throw std::runtime_error("outbox: a run's values are damaged");
-    text.assign(blob_.data() + at_, n);
-    at_ += n;
+    Need(n);
+    text.assign(at, n);
+    at += n;
   }
-  bool AtEnd() const { return at_ == blob_.size(); }
-
- private:
-  std::string_view blob_;
-  size_t at_ = 0;
+  bool AtEnd() const { return at == end; }
 };
+using Reader = Cursor<true>;
+
+Reader ReaderOf(std::string_view blob) { return {blob.data(), blob.data() + blob.size()}; }
 
 void PutText(std::string& out, const std::string& text) {
   const auto n = static_cast<uint32_t>(text.size());
@@ -127,7 +130,7 @@ void PutText(std::string& out, const std::string& text) {
 std::vector<PublishedValue> DecodeFirstForm(std::string_view blob, int64_t count) {
   std::vector<PublishedValue> values;
   values.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
-  Reader in(blob);
+  Reader in = ReaderOf(blob);
   while (!in.AtEnd()) {
     PublishedValue v;
     in.Text(v.feature);
@@ -156,7 +159,7 @@ std::string EncodeLayout(const std::vector<PublishedValue>& values) {
 
 std::vector<PublishedValue> DecodeLayout(std::string_view blob) {
   std::vector<PublishedValue> values;
-  Reader in(blob);
+  Reader in = ReaderOf(blob);
   while (!in.AtEnd()) {
     PublishedValue v;
     in.Text(v.feature);
@@ -213,24 +216,6 @@ std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
   return out;
 }
 
-// Reads measured parts front to back; with kChecked, a read past the end means the blob is
-// damaged, without it the caller has made sure the bytes are there.
-template <bool kChecked>
-struct Cursor {
-  const char* at;
-  const char* end;
-  template <typename T>
-  T Get() {
-    if constexpr (kChecked) {
-      if (static_cast<size_t>(end - at) < sizeof(T)) throw std::runtime_error("outbox: a run's values are damaged");
-    }
-    T v;
-    std::memcpy(&v, at, sizeof v);
-    at += sizeof v;
-    return v;
-  }
-};
-
 template <bool kChecked>
 void DecodeOne(Cursor<kChecked>& in, double nominal, MeasuredPart& m) {
   const auto head = in.template Get<uint8_t>();
@@ -263,9 +248,9 @@ void DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view 
     for (; i < layout.size() && static_cast<size_t>(fast.end - fast.at) >= kMaxMeasuredBytes; ++i) {
       DecodeOne(fast, layout[i].nominal, m[i]);
     }
-    Cursor<true> checked{fast.at, fast.end};
+    Reader checked{fast.at, fast.end};
     for (; i < layout.size(); ++i) DecodeOne(checked, layout[i].nominal, m[i]);
-    if (checked.at != checked.end) throw std::runtime_error("outbox: a run's values are damaged");
+    if (!checked.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
   } catch (...) {
     out.resize(first);
     throw;
@@ -468,6 +453,29 @@ std::vector<PublishedRun> Outbox::Oldest(int limit) {
   return runs;
 }
 
+namespace {
+// Takes the run at SEQ out of KNOWN into RUN and BATCH when it is the run with UID; it leaves
+// KNOWN either way (another run may have its place now, and is then read from the outbox).
+bool TakeKnown(std::map<int64_t, WrittenRun>& known, int64_t seq, const std::string& uid, RunBatch::Run& run,
+               RunBatch& batch, std::map<const void*, size_t>& knownLayouts) {
+  const auto k = known.find(seq);
+  if (k == known.end()) return false;
+  WrittenRun w = std::move(k->second);
+  known.erase(k);
+  if (w.head.runUid != uid || !w.layout) return false;
+  try {
+    DecodeMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()), batch.measured);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  auto [at, added] = knownLayouts.try_emplace(w.layout.get(), batch.layouts.size());
+  if (added) batch.layouts.push_back(w.layout);
+  run.layout = at->second;
+  run.head = std::move(w.head);
+  return true;
+}
+}  // namespace
+
 void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* known) {
   batch.Clear();
   std::map<int64_t, size_t> layouts;  // a layout's id: where it is in the batch, read once
@@ -488,23 +496,9 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
       RunBatch::Run run;
       run.seq = seq;
       run.first = batch.measured.size();
-      if (const auto k = known ? known->find(seq) : std::map<int64_t, WrittenRun>::iterator{};
-          known && k != known->end()) {
-        WrittenRun w = std::move(k->second);
-        known->erase(k);
-        // Another run may have its place now; then it is read from the outbox.
-        if (w.head.runUid == uid && w.layout) {
-          try {
-            DecodeMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()), batch.measured);
-            auto [at, added] = knownLayouts.try_emplace(w.layout.get(), batch.layouts.size());
-            if (added) batch.layouts.push_back(w.layout);
-            run.layout = at->second;
-            run.head = std::move(w.head);
-            batch.runs.push_back(std::move(run));
-            continue;
-          } catch (const std::runtime_error&) {
-          }
-        }
+      if (known && TakeKnown(*known, seq, uid, run, batch, knownLayouts)) {
+        batch.runs.push_back(std::move(run));
+        continue;
       }
       Statement r(db_, Kept("SELECT run_uid, machine, host, part, show, started, ended, worst, status, value_count,"
                             " run_values, layout_id FROM run WHERE seq = ?1"));
