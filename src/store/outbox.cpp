@@ -264,6 +264,10 @@ constexpr const char* kBegin = "BEGIN IMMEDIATE";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kDropLayouts = "DELETE FROM layout";
 constexpr int64_t kLayoutsKept = 8;
+// The write-ahead log is copied back into the file once it holds this many pages, and at the
+// latest at kMostFrames while a delivery goes on.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kMostFrames = 4 * kCheckpointFrames;
 constexpr const char* kDropUnusedLayouts =
     "DELETE FROM layout WHERE NOT EXISTS (SELECT 1 FROM run WHERE run.layout_id = layout.id)";
 
@@ -308,9 +312,45 @@ Outbox::Outbox(const std::string& path, Role role) {
     t.done = true;
   }
   // The sender's handle copies the write-ahead log back into the file once it has grown to a
-  // thousand pages (the automatic checkpoint), a flush to the disk every few hundred runs; the
-  // logger's handle never does, so that work stays off the operator's way.
-  if (role == Role::Logger) Exec("PRAGMA wal_autocheckpoint=0;");
+  // thousand pages, a flush to the disk every few hundred runs; the logger's handle never does,
+  // so that work stays off the operator's way.
+  if (role == Role::Logger) {
+    Exec("PRAGMA wal_autocheckpoint=0;");
+  } else {
+    sqlite3_wal_hook(db_, &Outbox::OnWalCommit, this);
+    // The rewrite after a delivery builds the new file in memory.
+    Exec("PRAGMA temp_store=MEMORY;");
+  }
+}
+
+int Outbox::OnWalCommit(void* outbox, sqlite3* db, const char* name, int frames) {
+  auto* self = static_cast<Outbox*>(outbox);
+  self->walFrames_ = frames;
+  if (frames >= kCheckpointFrames && !self->holdCheckpoint_) sqlite3_wal_checkpoint(db, name);
+  return SQLITE_OK;
+}
+
+void Outbox::CommitDelivery(bool empty) {
+  {
+    struct Hold {
+      bool& held;
+      explicit Hold(bool& h) : held(h) { held = true; }
+      ~Hold() { held = false; }
+    } hold{holdCheckpoint_};
+    Run(kCommit);
+  }
+  if (walFrames_ < kCheckpointFrames) return;
+  // The log holds every delivered run's pages, which copied back would write each run into the
+  // file a second time, to no use. Once nothing waits, the file is first rewritten to what is
+  // left, a few pages (its commit then copies the log back, and the copy leaves out every page
+  // beyond the file's new end); a run logged meanwhile is simply rewritten with it. While runs
+  // still wait, the next batch usually follows at once, and the copy waits for it, up to a limit.
+  if (empty) {
+    if (sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  } else if (walFrames_ < kMostFrames) {
+    return;
+  }
+  sqlite3_wal_checkpoint(db_, nullptr);
 }
 
 bool Outbox::HasColumn(const char* table, const char* column) {
@@ -574,8 +614,8 @@ void Outbox::Delivered(const std::vector<std::string>& runUids) {
       r.Reset();
     }
   }
-  NoteDelivery(static_cast<int64_t>(runUids.size()));
-  Run(kCommit);
+  const bool empty = NoteDelivery(static_cast<int64_t>(runUids.size()));
+  CommitDelivery(empty);  // raises only before the commit is made
   t.done = true;
 }
 
@@ -589,12 +629,12 @@ void Outbox::Delivered(const RunBatch& batch) {
       r.Reset();
     }
   }
-  NoteDelivery(static_cast<int64_t>(batch.runs.size()));
-  Run(kCommit);
+  const bool empty = NoteDelivery(static_cast<int64_t>(batch.runs.size()));
+  CommitDelivery(empty);  // raises only before the commit is made
   t.done = true;
 }
 
-void Outbox::NoteDelivery(int64_t runs) {
+bool Outbox::NoteDelivery(int64_t runs) {
   Statement(db_, Kept("INSERT OR REPLACE INTO state (key, value) VALUES ('last_delivery', ?1)")).Bind(1, common::Now()).Step();
   Statement(db_, Kept("INSERT INTO state (key, value) VALUES ('delivered', ?1)"
                       " ON CONFLICT (key) DO UPDATE SET value = value + ?1")).Bind(1, runs).Step();
@@ -613,6 +653,7 @@ void Outbox::NoteDelivery(int64_t runs) {
   } else if (layouts > kLayoutsKept) {
     Run(kDropUnusedLayouts);
   }
+  return waiting == 0;
 }
 
 void Outbox::RecordError(const std::string& text) {

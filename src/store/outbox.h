@@ -78,7 +78,12 @@ class Outbox {
   sqlite3_stmt* Kept(const char* sql);
   void Run(const char* sql);
   void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
-  void NoteDelivery(int64_t runs);
+  // Notes a delivery of RUNS in the open transaction; true when no run waits any more.
+  bool NoteDelivery(int64_t runs);
+  // Commits a delivery, then copies the write-ahead log back into the file once it has grown
+  // long (see OnWalCommit), the outbox first rewritten small when nothing waits.
+  void CommitDelivery(bool empty);
+  static int OnWalCommit(void* outbox, sqlite3* db, const char* name, int frames);
   void Written(const PublishedRun& run, std::string measured, WrittenRun* written);
   bool HasColumn(const char* table, const char* column);
   // Writes the run's row with COUNT values encoded as MEASURED, in one transaction, against
@@ -88,6 +93,8 @@ class Outbox {
                 const std::function<std::string()>& layoutBytes);
   sqlite3* db_ = nullptr;
   std::vector<std::pair<const char*, sqlite3_stmt*>> kept_;
+  int walFrames_ = 0;            // in the write-ahead log after the last commit seen
+  bool holdCheckpoint_ = false;  // while a delivery commits: it sees to the copy itself
   // The layout this handle wrote last, and the values it was written for.
   int64_t lastLayout_ = 0;
   std::shared_ptr<const std::vector<PublishedValue>> lastLayoutValues_;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -418,6 +419,31 @@ TEST(Outbox, ARunKnownInMemoryIsTakenFromThereOnlyWhileItWaits) {
   EXPECT_EQ(batch.Expand(0).values[0].measured, 12345);
   EXPECT_EQ(batch.Expand(0).runUid, second.runUid);
   EXPECT_TRUE(known.empty());
+}
+
+// Delivered runs are not copied back from the write-ahead log into the file: once nothing waits,
+// the file is rewritten to a few pages, and a logging handle goes on writing after it.
+TEST(Outbox, DeliveredRunsLeaveTheFileSmallOnceNothingWaits) {
+  zephra::testing::TempDir dir;
+  const std::string path = dir.File("outbox.db");
+  store::Outbox logger(path, store::Outbox::Role::Logger);
+  store::Outbox sender(path);
+  for (int i = 0; i < 400; ++i) logger.Add(MakeRun("P", 500, i));  // some 1,500 pages of log
+  store::RunBatch batch;
+  int delivered = 0;
+  for (sender.Oldest(200, batch); !batch.Empty(); sender.Oldest(200, batch)) {
+    delivered += static_cast<int>(batch.runs.size());
+    sender.Delivered(batch);
+  }
+  EXPECT_EQ(delivered, 400);
+  EXPECT_LE(CountOn(path, "PRAGMA page_count"), 10);
+  EXPECT_LT(std::filesystem::file_size(path), 64u * 1024);
+  const auto next = MakeRun("P", 500, 401);
+  logger.Add(next);
+  const auto runs = sender.Oldest(10);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].runUid, next.runUid);
+  ExpectSameValues(runs[0].values, next.values);
 }
 
 // Two icons of two values; the second icon's Y was not measured (state empty).
