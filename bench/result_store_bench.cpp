@@ -190,8 +190,12 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
   zephra::document::ZEPHistory history;
   int16_t max = 20;
   if (!history.Initialize({}, dir, "", max)) return state.SkipWithError("no history");
+  // A station keeps one outbox in its data home for good; each repetition is a session of the
+  // monitor, with a publisher and sender of its own, on that outbox.
   std::unique_ptr<store::ResultPublisher> publisher;
-  if (storeOn) publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), dir + "/outbox.db", "BENCH");
+  if (storeOn) {
+    publisher = std::make_unique<store::ResultPublisher>(server.cluster.Conninfo(), server.folder + "/outbox.db", "BENCH");
+  }
   const auto show = MakeShow(1);
   benchmark::IterationCount done = 0;
   double appendCpu = 0, publishCpu = 0;  // the logging thread's own CPU seconds per step

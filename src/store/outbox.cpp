@@ -12,6 +12,7 @@
 
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "measured_parts.h"
 #include "reported_values.h"
 
 namespace zephra::store {
@@ -85,45 +86,12 @@ class Statement {
 
 void PutBytes(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
 
-// Reads a blob front to back. Checked, a read past its end means the blob is damaged; unchecked,
-// the caller has made sure the bytes are there.
-template <bool kChecked>
-struct Cursor {
-  const char* at;
-  const char* end;
-  void Need(size_t n) const {
-    if constexpr (kChecked) {
-      if (static_cast<size_t>(end - at) < n) throw std::runtime_error("outbox: a run's values are damaged");
-    }
-  }
-  template <typename T>
-  T Get() {
-    Need(sizeof(T));
-    T v;
-    std::memcpy(&v, at, sizeof v);
-    at += sizeof v;
-    return v;
-  }
-  void Text(std::string& text) {
-    const auto n = Get<uint32_t>();
-    Need(n);
-    text.assign(at, n);
-    at += n;
-  }
-  bool AtEnd() const { return at == end; }
-};
-using Reader = Cursor<true>;
-
-Reader ReaderOf(std::string_view blob) { return {blob.data(), blob.data() + blob.size()}; }
-
 void PutText(std::string& out, const std::string& text) {
   const auto n = static_cast<uint32_t>(text.size());
   PutBytes(out, &n, sizeof n);
   out += text;
 }
 
-// Blobs are little-endian as the machine writes them: the outbox never leaves the station.
-//
 // The first form, kept readable for runs that waited in an outbox written before: per value
 // the feature and the axis (a 32-bit length and the bytes), the five numbers (IEEE doubles)
 // and the state (32-bit).
@@ -177,84 +145,6 @@ bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<Publishe
            return SameBits(x.nominal, y.nominal) && SameBits(x.plusTol, y.plusTol) && SameBits(x.minusTol, y.minusTol) &&
                   x.feature == y.feature && x.axis == y.axis;
          });
-}
-
-// The head byte: the state itself below kStateEscape (else the 32-bit state follows), and
-// kOwnDeviation when the deviation is not the measured value less the nominal. Then such a
-// deviation's bits differ from that difference's mostly in the last bits of the mantissa: it is
-// written as their exclusive or, seven bits a byte from the lowest, the high bit of a byte saying
-// that another follows (a deviation rounded apart by one step takes a byte or two, not eight).
-constexpr uint8_t kOwnDeviation = 0x80;
-constexpr uint8_t kStateEscape = 0x7F;
-
-// The most bytes one value takes in a run's blob.
-constexpr size_t kMaxMeasuredBytes = 1 + 4 + 8 + 10;
-
-char* PutMeasured(char* at, double nominal, double measured, double deviation, int32_t state) {
-  uint64_t difference = std::bit_cast<uint64_t>(deviation) ^ std::bit_cast<uint64_t>(measured - nominal);
-  const bool smallState = state >= 0 && state < kStateEscape;
-  *at++ = static_cast<char>((smallState ? state : kStateEscape) | (difference ? kOwnDeviation : 0));
-  if (!smallState) {
-    std::memcpy(at, &state, sizeof state);
-    at += sizeof state;
-  }
-  std::memcpy(at, &measured, sizeof measured);
-  at += sizeof measured;
-  while (difference) {
-    *at++ = static_cast<char>((difference & 0x7F) | (difference > 0x7F ? 0x80 : 0));
-    difference >>= 7;
-  }
-  return at;
-}
-
-std::string EncodeMeasured(const std::vector<PublishedValue>& values) {
-  std::string out;
-  out.resize(values.size() * kMaxMeasuredBytes);
-  char* at = out.data();
-  for (const auto& v : values) at = PutMeasured(at, v.nominal, v.measured, v.deviation, v.state);
-  out.resize(static_cast<size_t>(at - out.data()));
-  return out;
-}
-
-template <bool kChecked>
-void DecodeOne(Cursor<kChecked>& in, double nominal, MeasuredPart& m) {
-  const auto head = in.template Get<uint8_t>();
-  m.state = (head & kStateEscape) == kStateEscape ? in.template Get<int32_t>() : (head & kStateEscape);
-  m.measured = in.template Get<double>();
-  uint64_t difference = 0;
-  if (head & kOwnDeviation) {
-    for (int shift = 0;; shift += 7) {
-      const auto byte = in.template Get<uint8_t>();
-      if (shift > 63) throw std::runtime_error("outbox: a run's values are damaged");
-      difference |= static_cast<uint64_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) break;
-    }
-  }
-  m.deviation = std::bit_cast<double>(std::bit_cast<uint64_t>(m.measured - nominal) ^ difference);
-}
-
-// Appends a run's measured parts to OUT, one for each value of LAYOUT; raises when the blob
-// does not hold exactly COUNT of them (OUT is then as it was).
-void DecodeMeasured(const std::vector<PublishedValue>& layout, std::string_view blob, int64_t count,
-                    std::vector<MeasuredPart>& out) {
-  if (count != static_cast<int64_t>(layout.size())) throw std::runtime_error("outbox: a run's values are damaged");
-  const size_t first = out.size();
-  out.resize(first + layout.size());
-  try {
-    MeasuredPart* m = out.data() + first;
-    // While a whole value's most bytes are left, nothing is checked on the way; the rest is.
-    Cursor<false> fast{blob.data(), blob.data() + blob.size()};
-    size_t i = 0;
-    for (; i < layout.size() && static_cast<size_t>(fast.end - fast.at) >= kMaxMeasuredBytes; ++i) {
-      DecodeOne(fast, layout[i].nominal, m[i]);
-    }
-    Reader checked{fast.at, fast.end};
-    for (; i < layout.size(); ++i) DecodeOne(checked, layout[i].nominal, m[i]);
-    if (!checked.AtEnd()) throw std::runtime_error("outbox: a run's values are damaged");
-  } catch (...) {
-    out.resize(first);
-    throw;
-  }
 }
 
 }  // namespace
@@ -504,10 +394,11 @@ bool TakeKnown(std::map<int64_t, WrittenRun>& known, int64_t seq, const std::str
   known.erase(k);
   if (w.head.runUid != uid || !w.layout) return false;
   try {
-    DecodeMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()), batch.measured);
+    CheckMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()));
   } catch (const std::runtime_error&) {
     return false;
   }
+  std::swap(batch.PartsOf(run), w.measured);
   auto [at, added] = knownLayouts.try_emplace(w.layout.get(), batch.layouts.size());
   if (added) batch.layouts.push_back(w.layout);
   run.layout = at->second;
@@ -535,7 +426,6 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
     for (const auto& [seq, uid] : oldest) {
       RunBatch::Run run;
       run.seq = seq;
-      run.first = batch.measured.size();
       if (known && TakeKnown(*known, seq, uid, run, batch, knownLayouts)) {
         batch.runs.push_back(std::move(run));
         continue;
@@ -546,7 +436,7 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
       try {
         if (r.Null(11)) {
           auto values = DecodeFirstForm(r.BlobView(10), r.Int(9));
-          for (const auto& v : values) batch.measured.push_back({v.measured, v.deviation, v.state});
+          batch.PartsOf(run) = EncodeMeasured(values);
           run.layout = batch.layouts.size();
           batch.layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(std::move(values)));
         } else {
@@ -558,7 +448,9 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
             found = layouts.emplace(r.Int(11), batch.layouts.size() - 1).first;
           }
           run.layout = found->second;
-          DecodeMeasured(*batch.layouts[run.layout], r.BlobView(10), r.Int(9), batch.measured);
+          const std::string_view blob = r.BlobView(10);
+          CheckMeasured(*batch.layouts[run.layout], blob, r.Int(9));
+          batch.PartsOf(run).assign(blob);
         }
       } catch (const std::runtime_error& e) {
         damaged.emplace_back(seq, e.what());

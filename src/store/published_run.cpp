@@ -11,6 +11,7 @@
 #include <random>
 
 #include "common/number_text.h"
+#include "measured_parts.h"
 #include "reported_values.h"
 
 namespace zephra::store {
@@ -31,8 +32,13 @@ std::string FormatUid(uint64_t hi, uint64_t lo, unsigned version) {
 
 void RunBatch::Clear() {
   layouts.clear();
-  measured.clear();
   runs.clear();
+}
+
+std::string& RunBatch::PartsOf(Run& run) {
+  run.parts = runs.size();
+  if (parts.size() <= run.parts) parts.resize(run.parts + 1);
+  return parts[run.parts];
 }
 
 PublishedRun HeadOf(const PublishedRun& run) {
@@ -53,9 +59,8 @@ void RunBatch::Add(const PublishedRun& run) {
   Run r;
   r.head = HeadOf(run);
   r.layout = layouts.size();
-  r.first = measured.size();
   layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(run.values));
-  for (const auto& v : run.values) measured.push_back({v.measured, v.deviation, v.state});
+  PartsOf(r) = EncodeMeasured(run.values);
   runs.push_back(std::move(r));
 }
 
@@ -63,11 +68,12 @@ PublishedRun RunBatch::Expand(size_t run) const {
   const Run& r = runs.at(run);
   PublishedRun out = r.head;
   out.values = *layouts.at(r.layout);
+  std::vector<MeasuredPart> measured;
+  DecodeMeasured(out.values, parts.at(r.parts), static_cast<int64_t>(out.values.size()), measured);
   for (size_t i = 0; i < out.values.size(); ++i) {
-    const MeasuredPart& m = measured.at(r.first + i);
-    out.values[i].measured = m.measured;
-    out.values[i].deviation = m.deviation;
-    out.values[i].state = m.state;
+    out.values[i].measured = measured[i].measured;
+    out.values[i].deviation = measured[i].deviation;
+    out.values[i].state = measured[i].state;
   }
   return out;
 }

@@ -55,15 +55,19 @@ struct RunBatch {
   struct Run {
     PublishedRun head;  // everything but the values
     size_t layout = 0;  // its values' names and nominals: layouts[layout]
-    size_t first = 0;   // their measured parts: measured[first] on, one for each value of the layout
+    size_t parts = 0;   // their measured parts as the outbox holds them: parts[parts]
     int64_t seq = 0;    // its place in the outbox it came from
   };
   // The measured parts of a layout's values are not used.
   std::vector<std::shared_ptr<const std::vector<PublishedValue>>> layouts;
-  std::vector<MeasuredPart> measured;
+  // The runs' measured parts, encoded (measured_parts.h); the first runs.size() are in use, the
+  // rest kept with their memory for the next batch.
+  std::vector<std::string> parts;
   std::vector<Run> runs;
 
   void Clear();
+  // The place for the measured parts of the run about to be added (RUN.parts is set to it).
+  std::string& PartsOf(Run& run);
   // Adds a run with its own layout.
   void Add(const PublishedRun& run);
   // The run with its values.

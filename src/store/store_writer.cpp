@@ -11,6 +11,7 @@
 #include <string_view>
 #include <set>
 
+#include "measured_parts.h"
 #include "pg.h"
 
 namespace zephra::store {
@@ -234,18 +235,19 @@ int StoreWriter::Deliver(const RunBatch& batch) {
         static_assert(sizeof head + kSharedBytes + 2 * (4 + 8) + (4 + 2) == kValueRowBytes);
         PutField(PutBig<int16_t>(head, 9), r.id);
         const char* f = fixed->second.data();
-        const MeasuredPart* m = batch.measured.data() + r.run->first;
-        for (size_t i = 0; i < layout.size(); ++i, ++m, f += kSharedBytes) {
+        MeasuredReader measured(batch.parts[r.run->parts]);
+        for (size_t i = 0; i < layout.size(); ++i, f += kSharedBytes) {
           if (p > last) {
             copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
             p = begin;
           }
+          const MeasuredPart m = measured.Next(layout[i].nominal);
           std::memcpy(p, head, sizeof head);
           std::memcpy(p + sizeof head, f, kSharedBytes);
           p += sizeof head + kSharedBytes;
-          p = PutField(p, m->measured);
-          p = PutField(p, m->deviation);
-          p = PutField(p, static_cast<int16_t>(m->state));
+          p = PutField(p, m.measured);
+          p = PutField(p, m.deviation);
+          p = PutField(p, static_cast<int16_t>(m.state));
         }
       }
       p = PutBig<int16_t>(p, -1);
