@@ -42,15 +42,16 @@ struct PublishedRun {
 // The run without its values.
 PublishedRun HeadOf(const PublishedRun& run);
 
-// Runs as the sender hands them to the store. The runs logged from one show share their
-// values' names, nominals and tolerances (a layout); only the measured parts are each run's own.
-// A batch is cleared and filled again for the next one, keeping its memory.
+// What of a value is each run's own: the rest is its layout's.
 struct MeasuredPart {
   double measured = 0;
   double deviation = 0;
   int32_t state = 0;
 };
 
+// Runs as the sender hands them to the store. The runs logged from one show share their
+// values' names, nominals and tolerances (a layout); only the measured parts are each run's own.
+// A batch is cleared and filled again for the next one, keeping its memory.
 struct RunBatch {
   struct Run {
     PublishedRun head;  // everything but the values

@@ -29,11 +29,11 @@ struct SendResult {
   std::string error;
 };
 
-// Delivers everything the outbox holds now, in batches, with its own connection. Records the
-// outcome in the outbox's status.
 // The most runs one batch holds.
 inline constexpr int kBatchRuns = 200;
 
+// Delivers everything the outbox holds now, in batches, with its own connection. Records the
+// outcome in the outbox's status.
 SendResult SendOutbox(const std::string& outboxPath, const std::string& conninfo, int batch = kBatchRuns);
 
 class OutboxSender {
