@@ -385,7 +385,10 @@ std::vector<PublishedRun> Outbox::Oldest(int limit) {
 
 namespace {
 // Takes the run at SEQ out of KNOWN into RUN and BATCH when it is the run with UID; it leaves
-// KNOWN either way (another run may have its place now, and is then read from the outbox).
+// KNOWN either way (another run may have its place now, and is then read from the outbox). Its
+// measured parts were encoded against its layout by this process and are not checked again:
+// should a delivery still fail on them, the next attempt reads the run from the outbox, where
+// a damaged one is set aside.
 bool TakeKnown(std::map<int64_t, WrittenRun>& known, int64_t seq, const std::string& uid, RunBatch::Run& run,
                RunBatch& batch, std::map<const void*, size_t>& knownLayouts) {
   const auto k = known.find(seq);
@@ -393,11 +396,6 @@ bool TakeKnown(std::map<int64_t, WrittenRun>& known, int64_t seq, const std::str
   WrittenRun w = std::move(k->second);
   known.erase(k);
   if (w.head.runUid != uid || !w.layout) return false;
-  try {
-    CheckMeasured(*w.layout, w.measured, static_cast<int64_t>(w.layout->size()));
-  } catch (const std::runtime_error&) {
-    return false;
-  }
   std::swap(batch.PartsOf(run), w.measured);
   auto [at, added] = knownLayouts.try_emplace(w.layout.get(), batch.layouts.size());
   if (added) batch.layouts.push_back(w.layout);

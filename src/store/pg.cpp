@@ -58,20 +58,42 @@ PgResult PgConnection::Exec(const std::string& sql) {
   return PgResult(raw);
 }
 
+namespace {
+
+// The result of a statement with parameters; raises with the server's message when it failed.
+PgResult ResultOf(pg_conn* conn, pg_result* raw) {
+  const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    std::string text = raw ? PQresultErrorMessage(raw) : ErrorOf(conn);
+    if (raw) PQclear(raw);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    throw PgError(text.empty() ? ErrorOf(conn) : text);
+  }
+  return PgResult(raw);
+}
+
+}  // namespace
+
 PgResult PgConnection::Exec(const std::string& sql, const std::vector<PgParam>& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-  pg_result* raw = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                nullptr, 0);
-  const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    std::string text = raw ? PQresultErrorMessage(raw) : ErrorOf(conn_);
-    if (raw) PQclear(raw);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    throw PgError(text.empty() ? ErrorOf(conn_) : text);
+  return ResultOf(conn_, PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                      nullptr, nullptr, 0));
+}
+
+PgResult PgConnection::ExecBinary(const std::string& sql, const std::vector<PgBinaryParam>& params) {
+  std::vector<Oid> types;
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  const std::vector<int> formats(params.size(), 1);
+  for (const auto& p : params) {
+    types.push_back(p.type);
+    values.push_back(p.bytes.data());
+    lengths.push_back(static_cast<int>(p.bytes.size()));
   }
-  return PgResult(raw);
+  return ResultOf(conn_, PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
+                                      lengths.data(), formats.data(), 0));
 }
 
 void PgConnection::CopyIn(const std::string& copySql, std::string_view rows) {

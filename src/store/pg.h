@@ -1,6 +1,6 @@
 #pragma once
-// A thin owner of a libpq connection: statements with text parameters, results read as text,
-// and COPY FROM STDIN for bulk rows. Every failure is a PgError with the server's message.
+// A thin owner of a libpq connection: statements with text or binary parameters, results read
+// as text, and COPY FROM STDIN for bulk rows. Every failure is a PgError with the server's message.
 
 #include <memory>
 #include <optional>
@@ -37,6 +37,12 @@ class PgResult {
 // A parameter: text, or SQL NULL when empty.
 using PgParam = std::optional<std::string>;
 
+// A parameter in its binary form, of the type with the given OID.
+struct PgBinaryParam {
+  unsigned type;
+  std::string_view bytes;
+};
+
 class PgConnection {
  public:
   // Connects with a libpq connection string ("host=/run/pg dbname=results user=station").
@@ -50,6 +56,8 @@ class PgConnection {
   PgResult Exec(const std::string& sql);
   // Runs one statement with $1.. parameters given as text.
   PgResult Exec(const std::string& sql, const std::vector<PgParam>& params);
+  // Runs one statement with $1.. parameters given in their binary form (the result is text).
+  PgResult ExecBinary(const std::string& sql, const std::vector<PgBinaryParam>& params);
   // COPY ... FROM STDIN: sends the rows in one go.
   void CopyIn(const std::string& copySql, std::string_view rows);
   // True while the connection is usable.

@@ -1,5 +1,7 @@
 #include "sender.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -155,6 +157,8 @@ bool OutboxSender::WaitIdle(std::chrono::milliseconds timeout) {
 }
 
 void OutboxSender::Loop() {
+  // Named, so that a look at the station's threads tells the sender apart.
+  pthread_setname_np(pthread_self(), "outbox-sender");
   std::unique_ptr<Outbox> outbox;
   std::unique_ptr<PgConnection> connection;
   std::unique_ptr<StoreWriter> writer;

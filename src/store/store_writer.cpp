@@ -1,8 +1,9 @@
 #include "store_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <bit>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +34,9 @@ std::string ArrayLiteral(const std::vector<std::string>& items) {
 
 namespace {
 
-// COPY's binary form: every field in network byte order, behind its length. The numbers go as
-// the station holds them, bit for bit, and nobody spends time writing and reading them as text.
-constexpr char kBinaryCopyHeader[] = "PGCOPY\n\377\r\n";  // and its terminating zero byte
-
+// Parameters in their binary form: every number in network byte order, behind its length. The
+// numbers go as the station holds them, bit for bit, and nobody spends time writing and reading
+// them as text.
 template <typename U>
 U ToNetworkOrder(U u) {
   if constexpr (std::endian::native == std::endian::big) return u;
@@ -60,8 +60,79 @@ char* PutField(char* at, T v) {
 
 char* PutField(char* at, double v) { return PutField(at, std::bit_cast<int64_t>(v)); }
 
-// One value's row: the field count, then run, position, characteristic, five numbers, state.
-constexpr size_t kValueRowBytes = 2 + (4 + 8) + 2 * (4 + 4) + 5 * (4 + 8) + (4 + 2);
+// The types of the parameters, by their OIDs.
+constexpr unsigned kInt2Type = 21, kInt4Type = 23, kInt8Type = 20, kFloat8Type = 701, kTextType = 25,
+                   kTimestampType = 1184;
+constexpr unsigned kInt2ArrayType = 1005, kInt4ArrayType = 1007, kInt8ArrayType = 1016, kFloat8ArrayType = 1022,
+                   kTextArrayType = 1009, kTimestampArrayType = 1185;
+
+// Position p of run r in a statement's arrays is element r * $2 + p of the runs' ones and
+// element p of the layout's (the arrays count from 1).
+constexpr const char* kInsertValues =
+    "INSERT INTO run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured, deviation,"
+    " state) SELECT $1[r + 1], p, $3[p + 1], $4[p + 1], $5[p + 1], $6[p + 1], m, coalesce(d, m - $4[p + 1]), s"
+    " FROM unnest($7::double precision[], $8::double precision[], $9::smallint[]) WITH ORDINALITY AS v (m, d, s, i),"
+    " LATERAL (SELECT ((i - 1) / $2)::integer AS r, ((i - 1) % $2)::integer AS p) AS at";
+
+}  // namespace
+
+// A one-dimensional array in the binary form: dimensions, whether it holds NULLs, element type,
+// length and lower bound, then each element behind its length (-1 for NULL). Its memory is
+// kept from one statement to the next.
+class BinaryArray {
+ public:
+  // Begins an array of at most COUNT elements of TYPE, of at most DATA bytes together.
+  void Begin(unsigned type, size_t count, size_t data) {
+    bytes_.resize(kHead + count * 4 + data);
+    at_ = bytes_.data() + kHead;
+    type_ = type;
+    count_ = 0;
+    nulls_ = false;
+  }
+  template <typename T>
+  void Add(T v) {
+    at_ = PutField(at_, v);
+    ++count_;
+  }
+  void Add(std::string_view text) {
+    at_ = PutBig<int32_t>(at_, static_cast<int32_t>(text.size()));
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    ++count_;
+  }
+  void AddNull() {
+    at_ = PutBig<int32_t>(at_, -1);
+    ++count_;
+    nulls_ = true;
+  }
+  std::string_view Finish() {
+    char* h = bytes_.data();
+    h = PutBig<int32_t>(h, 1);
+    h = PutBig<int32_t>(h, nulls_ ? 1 : 0);
+    h = PutBig<uint32_t>(h, type_);
+    h = PutBig<int32_t>(h, count_);
+    PutBig<int32_t>(h, 1);
+    return {bytes_.data(), static_cast<size_t>(at_ - bytes_.data())};
+  }
+
+ private:
+  static constexpr size_t kHead = 5 * 4;
+  std::string bytes_;
+  char* at_ = nullptr;
+  unsigned type_ = 0;
+  int32_t count_ = 0;
+  bool nulls_ = false;
+};
+
+struct StoreWriter::ValueArrays {
+  BinaryArray uids, stations, parts, shows, started, ended, worst, status;  // the runs
+  BinaryArray runIds, ids, nominal, plusTol, minusTol, measured, deviation, state;  // their values
+};
+
+StoreWriter::StoreWriter(PgConnection& c) : c_(c), arrays_(std::make_unique<ValueArrays>()) {}
+StoreWriter::~StoreWriter() = default;
+
+namespace {
 
 // A run identifier as the store writes it back (lower-case hexadecimal).
 std::string CanonicalUid(std::string uid) {
@@ -69,11 +140,10 @@ std::string CanonicalUid(std::string uid) {
   return uid;
 }
 
-// Epoch seconds with microseconds, as to_timestamp() takes them.
-std::string Seconds(double localDate) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.6f", ToEpochSeconds(localDate));
-  return text;
+// A time as the store keeps it: microseconds since 2000-01-01 00:00 UTC.
+int64_t StoreTime(double localDate) {
+  constexpr double kStoreEpoch = 946684800;  // in seconds since 1970
+  return std::llround((ToEpochSeconds(localDate) - kStoreEpoch) * 1e6);
 }
 
 }  // namespace
@@ -150,27 +220,45 @@ int StoreWriter::Deliver(const RunBatch& batch) {
   try {
     PgTransaction t(c_);
     // The runs go in with one statement; the store hands back the ids of those it did not have.
-    std::vector<std::string> uids, stations, parts, shows, started, ended, worst, status;
     std::vector<int> partIds;
+    partIds.reserve(batch.runs.size());
+    size_t textBytes = 0;
+    for (const auto& r : batch.runs) textBytes += r.head.runUid.size() + r.head.show.size() + r.head.status.size();
+    ValueArrays& a = *arrays_;
+    const size_t runs = batch.runs.size();
+    a.uids.Begin(kTextType, runs, textBytes);
+    a.stations.Begin(kInt4Type, runs, runs * 4);
+    a.parts.Begin(kInt4Type, runs, runs * 4);
+    a.shows.Begin(kTextType, runs, textBytes);
+    a.started.Begin(kTimestampType, runs, runs * 8);
+    a.ended.Begin(kTimestampType, runs, runs * 8);
+    a.worst.Begin(kInt4Type, runs, runs * 4);
+    a.status.Begin(kTextType, runs, textBytes);
     for (const auto& r : batch.runs) {
       const PublishedRun& run = r.head;
-      uids.push_back(run.runUid);
-      stations.push_back(std::to_string(StationId(run.machine, run.host)));
       partIds.push_back(PartId(run.part));
-      parts.push_back(std::to_string(partIds.back()));
-      shows.push_back(run.show);
-      started.push_back(Seconds(run.started));
-      ended.push_back(Seconds(run.ended));
-      worst.push_back(std::to_string(run.worst));
-      status.push_back(run.status);
+      a.uids.Add(std::string_view(run.runUid));
+      a.stations.Add(static_cast<int32_t>(StationId(run.machine, run.host)));
+      a.parts.Add(static_cast<int32_t>(partIds.back()));
+      a.shows.Add(std::string_view(run.show));
+      a.started.Add(StoreTime(run.started));
+      a.ended.Add(StoreTime(run.ended));
+      a.worst.Add(static_cast<int32_t>(run.worst));
+      a.status.Add(std::string_view(run.status));
     }
-    const PgResult inserted = c_.Exec(
+    const PgResult inserted = c_.ExecBinary(
         "INSERT INTO run (run_uid, station_id, part_id, show_name, started, ended, worst, status)"
-        " SELECT u, s, p, n, to_timestamp(a), to_timestamp(b), w, t FROM unnest($1::uuid[], $2::integer[],"
-        " $3::integer[], $4::text[], $5::double precision[], $6::double precision[], $7::integer[], $8::text[])"
-        " AS x (u, s, p, n, a, b, w, t) ON CONFLICT (run_uid) DO NOTHING RETURNING run_uid::text, id",
-        {ArrayLiteral(uids), ArrayLiteral(stations), ArrayLiteral(parts), ArrayLiteral(shows), ArrayLiteral(started),
-         ArrayLiteral(ended), ArrayLiteral(worst), ArrayLiteral(status)});
+        " SELECT u::uuid, s, p, n, a, b, w, t FROM unnest($1::text[], $2::integer[], $3::integer[], $4::text[],"
+        " $5::timestamptz[], $6::timestamptz[], $7::integer[], $8::text[]) AS x (u, s, p, n, a, b, w, t)"
+        " ON CONFLICT (run_uid) DO NOTHING RETURNING run_uid::text, id",
+        {{kTextArrayType, a.uids.Finish()},
+         {kInt4ArrayType, a.stations.Finish()},
+         {kInt4ArrayType, a.parts.Finish()},
+         {kTextArrayType, a.shows.Finish()},
+         {kTimestampArrayType, a.started.Finish()},
+         {kTimestampArrayType, a.ended.Finish()},
+         {kInt4ArrayType, a.worst.Finish()},
+         {kTextArrayType, a.status.Finish()}});
     std::map<std::string, int64_t> newIds;
     for (int i = 0; i < inserted.Rows(); ++i) newIds.emplace(inserted.Text(i, 0), inserted.Integer(i, 1));
     // Every question to the store is asked before the copy starts: the new runs with their ids
@@ -202,57 +290,62 @@ int StoreWriter::Deliver(const RunBatch& batch) {
       newIds.erase(found);
     }
     added = static_cast<int>(fresh.size());
-    if (!fresh.empty()) {
-      // The rows are written into one small buffer, sent each time it is full.
-      if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-      char* const begin = chunk_.get();
-      char* const last = begin + kChunkBytes - kValueRowBytes - 2;  // room for one more row and the end mark
-      PgCopy copy(c_, "COPY run_value (run_id, position, characteristic_id, nominal, plus_tol, minus_tol, measured,"
-                      " deviation, state) FROM STDIN (FORMAT binary)");
-      char* p = begin;
-      std::memcpy(p, kBinaryCopyHeader, sizeof kBinaryCopyHeader);
-      p += sizeof kBinaryCopyHeader;
-      p = PutBig<int32_t>(p, 0);  // flags
-      p = PutBig<int32_t>(p, 0);  // no header extension
-      // What the runs of one layout share in their rows (position, characteristic, nominal and
-      // tolerances) is written once as it goes out; a run adds its id and its measured parts.
-      constexpr size_t kSharedBytes = 2 * (4 + 4) + 3 * (4 + 8);
-      std::map<std::pair<size_t, size_t>, std::string> shared;  // characteristic list and layout
-      for (const NewRun& r : fresh) {
-        const std::vector<PublishedValue>& layout = *batch.layouts[r.run->layout];
-        auto [fixed, made] = shared.try_emplace({r.characteristics, r.run->layout});
-        if (made) {
-          const std::vector<int>& ids = characteristicLists[r.characteristics];
-          fixed->second.resize(layout.size() * kSharedBytes);
-          char* f = fixed->second.data();
-          for (size_t i = 0; i < layout.size(); ++i) {
-            f = PutField(f, static_cast<int32_t>(i));
-            f = PutField(f, static_cast<int32_t>(ids[i]));
-            for (double d : {layout[i].nominal, layout[i].plusTol, layout[i].minusTol}) f = PutField(f, d);
+    // The values go in a few runs at a time, each statement with the runs of one layout: the
+    // layout's characteristics, nominals and tolerances once, and the runs' measured parts as
+    // arrays the store makes the rows of. A deviation that is the measured value less the
+    // nominal is left for the store to work out, in the same arithmetic.
+    for (size_t from = 0; from < fresh.size();) {
+      const NewRun& first = fresh[from];
+      const std::vector<PublishedValue>& layout = *batch.layouts[first.run->layout];
+      size_t to = from + 1;
+      while (to < fresh.size() && to - from < kRunsPerStatement && fresh[to].run->layout == first.run->layout &&
+             fresh[to].characteristics == first.characteristics) {
+        ++to;
+      }
+      const std::vector<int>& ids = characteristicLists[first.characteristics];
+      const size_t n = layout.size();
+      const size_t values = n * (to - from);
+      a.runIds.Begin(kInt8Type, to - from, (to - from) * 8);
+      a.ids.Begin(kInt4Type, n, n * 4);
+      a.nominal.Begin(kFloat8Type, n, n * 8);
+      a.plusTol.Begin(kFloat8Type, n, n * 8);
+      a.minusTol.Begin(kFloat8Type, n, n * 8);
+      a.measured.Begin(kFloat8Type, values, values * 8);
+      a.deviation.Begin(kFloat8Type, values, values * 8);
+      a.state.Begin(kInt2Type, values, values * 2);
+      for (size_t i = 0; i < n; ++i) {
+        a.ids.Add(static_cast<int32_t>(ids[i]));
+        a.nominal.Add(layout[i].nominal);
+        a.plusTol.Add(layout[i].plusTol);
+        a.minusTol.Add(layout[i].minusTol);
+      }
+      for (size_t r = from; r < to; ++r) {
+        a.runIds.Add(fresh[r].id);
+        MeasuredReader measured(batch.parts[fresh[r].run->parts]);
+        for (const PublishedValue& v : layout) {
+          const MeasuredPart m = measured.Next(v.nominal);
+          a.measured.Add(m.measured);
+          const double difference = m.measured - v.nominal;
+          if (std::isfinite(difference) && std::bit_cast<uint64_t>(difference) == std::bit_cast<uint64_t>(m.deviation)) {
+            a.deviation.AddNull();
+          } else {
+            a.deviation.Add(m.deviation);
           }
-        }
-        char head[2 + 4 + 8];  // the field count and the run's id
-        static_assert(sizeof head + kSharedBytes + 2 * (4 + 8) + (4 + 2) == kValueRowBytes);
-        PutField(PutBig<int16_t>(head, 9), r.id);
-        const char* f = fixed->second.data();
-        MeasuredReader measured(batch.parts[r.run->parts]);
-        for (size_t i = 0; i < layout.size(); ++i, f += kSharedBytes) {
-          if (p > last) {
-            copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
-            p = begin;
-          }
-          const MeasuredPart m = measured.Next(layout[i].nominal);
-          std::memcpy(p, head, sizeof head);
-          std::memcpy(p + sizeof head, f, kSharedBytes);
-          p += sizeof head + kSharedBytes;
-          p = PutField(p, m.measured);
-          p = PutField(p, m.deviation);
-          p = PutField(p, static_cast<int16_t>(m.state));
+          a.state.Add(static_cast<int16_t>(m.state));
         }
       }
-      p = PutBig<int16_t>(p, -1);
-      copy.Put(std::string_view(begin, static_cast<size_t>(p - begin)));
-      copy.End();
+      char count[4];
+      PutBig(count, static_cast<int32_t>(n));
+      c_.ExecBinary(kInsertValues, {{kInt8ArrayType, a.runIds.Finish()},
+                                    {kInt4Type, std::string_view(count, sizeof count)},
+                                    {kInt4ArrayType, a.ids.Finish()},
+                                    {kFloat8ArrayType, a.nominal.Finish()},
+                                    {kFloat8ArrayType, a.plusTol.Finish()},
+                                    {kFloat8ArrayType, a.minusTol.Finish()},
+                                    {kFloat8ArrayType, a.measured.Finish()},
+                                    {kFloat8ArrayType, a.deviation.Finish()},
+                                    {kInt2ArrayType, a.state.Finish()}});
+      from = to;
     }
     t.Commit();
   } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 // Delivers runs to the result store: stations, parts and characteristics are created as they
 // first appear, each run is inserted once by its identifier (a repeated delivery adds
-// nothing), and the values of the new runs of a batch go in with one binary COPY.
+// nothing), and the values of the new runs go in a few runs at a time, as binary arrays.
 
 #include <map>
 #include <memory>
@@ -17,7 +17,8 @@ class PgConnection;
 
 class StoreWriter {
  public:
-  explicit StoreWriter(PgConnection& c) : c_(c) {}
+  explicit StoreWriter(PgConnection& c);
+  ~StoreWriter();
   // Delivers the runs in one transaction: all of them are in the store afterwards, or, when
   // this raises PgError, none of them was added by this call. Returns how many were new.
   int Deliver(const std::vector<PublishedRun>& runs);
@@ -41,9 +42,11 @@ class StoreWriter {
     std::vector<int> ids;
   };
   std::map<int, Layout> layouts_;
-  // The rows of a copy go out through this buffer, made once.
-  static constexpr size_t kChunkBytes = 64 * 1024;
-  std::unique_ptr<char[]> chunk_;
+  // The runs whose values one statement takes; their arrays stay small enough for the
+  // processor's cache.
+  static constexpr size_t kRunsPerStatement = 25;
+  struct ValueArrays;
+  std::unique_ptr<ValueArrays> arrays_;  // the statements' arrays, kept with their memory
 };
 
 // A text array literal for a parameter ("{\"a\",\"b\"}").

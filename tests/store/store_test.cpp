@@ -147,30 +147,82 @@ TEST_F(StoreTest, RepeatedDeliveryAddsNothingAndValuesComeBackExactly) {
   EXPECT_EQ(store::ReadPartValues(c, "P-1", 0, "CMM-1").runs.size(), 4u);
 }
 
-// A batch's rows leave through a buffer far smaller than them: every row arrives once, in
-// place, and with every bit; a batch that fails on the server leaves the connection usable.
-TEST_F(StoreTest, ABatchLargerThanTheCopyBufferArrivesWholeOrNotAtAll) {
+// The values of a batch go in a few runs at a time: every row arrives once, in place, with
+// every column exact, whether its deviation is the measured value less the nominal (left to the
+// store to work out) or not; a batch that fails on the server leaves the connection usable.
+TEST_F(StoreTest, ABatchOfManyRunsArrivesWholeWithEveryColumnExactOrNotAtAll) {
   store::PgConnection c(Conninfo());
   store::MigrateSchema(c);
   store::StoreWriter writer(c);
-  const std::vector<store::PublishedRun> runs{MakeRun("BIG", 1500, 1), MakeRun("BIG", 700, 2), MakeRun("BIG", 1500, 3)};
-  EXPECT_EQ(writer.Deliver(runs), 3);
-  EXPECT_EQ(Count(c, "SELECT count(*) FROM run_value"), 3700);
-  const auto values = store::ReadPartValues(c, "BIG");
-  ASSERT_EQ(values.characteristics.size(), 1500u);
-  size_t samples = 0;
-  for (const auto& ch : values.characteristics) {
-    const int i = std::stoi(ch.Key().substr(1));
-    const size_t expected = i < 700 ? 3 : 2;
-    ASSERT_EQ(ch.samples.size(), expected) << ch.Key();
-    EXPECT_EQ(ch.samples.front().measured, runs[0].values[static_cast<size_t>(i)].measured) << ch.Key();
-    EXPECT_EQ(ch.samples.back().measured, runs[2].values[static_cast<size_t>(i)].measured) << ch.Key();
-    samples += ch.samples.size();
+  // Long stretches of runs of one show, runs of two shows taking turns, and one run of many
+  // values: statements end both on the count of runs and where the layout changes.
+  std::vector<store::PublishedRun> runs;
+  for (int k = 0; k < 70; ++k) runs.push_back(MakeRun("BIG", k >= 30 && k < 40 && k % 2 ? 7 : 20, k));
+  runs.push_back(MakeRun("BIG", 1500, 70));
+  for (auto& run : runs) {
+    for (size_t i = 0; i < run.values.size(); ++i) {
+      auto& v = run.values[i];
+      if (i % 3 == 0) v.deviation = v.measured - v.nominal;  // the usual case
+      v.state = static_cast<int32_t>(i % 6);
+    }
   }
-  EXPECT_EQ(samples, 3700u);
+  // Differences the store must not be asked to work out: one beyond the largest double, one
+  // of infinities, and a deviation that is not a number.
+  auto& odd = runs.front().values;
+  odd[3] = {"F3", "X", -1e308, 0.1, 0.2, 1e308, HUGE_VAL, 5};
+  odd[6] = {"F6", "X", 1.0, 0.1, 0.2, HUGE_VAL, HUGE_VAL, 5};
+  odd[9].deviation = std::nan("");
+  odd[12].measured = -0.0;
+  odd[12].nominal = 0.0;
+  odd[12].deviation = -0.0;
+  runs[1].show = "TAB\tQUOTE\"{CURLY,COMMA}\\ \u00b5m.zep";
+  runs[1].status = "NULL";
+  runs[1].worst = 5;
+  EXPECT_EQ(writer.Deliver(runs), static_cast<int>(runs.size()));
 
-  // A characteristic that vanished behind the writer's back: the store refuses the rows at the
-  // copy's end, nothing of the batch stays, and the next delivery goes through.
+  std::map<std::string, const store::PublishedRun*> byUid;
+  size_t expected = 0;
+  for (const auto& run : runs) {
+    byUid[run.runUid] = &run;
+    expected += run.values.size();
+  }
+  const store::PgResult rows = c.Exec(
+      "SELECT r.run_uid::text, v.position, ch.feature, v.nominal, v.plus_tol, v.minus_tol, v.measured, v.deviation,"
+      " v.state FROM run_value v JOIN run r ON r.id = v.run_id JOIN characteristic ch ON ch.id = v.characteristic_id");
+  ASSERT_EQ(static_cast<size_t>(rows.Rows()), expected);
+  const auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;  // every bit, and the sign of a zero
+  };
+  std::set<std::pair<std::string, long long>> seen;
+  for (int i = 0; i < rows.Rows(); ++i) {
+    const auto run = byUid.find(rows.Text(i, 0));
+    ASSERT_NE(run, byUid.end());
+    const long long position = rows.Integer(i, 1);
+    ASSERT_TRUE(seen.insert({rows.Text(i, 0), position}).second);
+    ASSERT_LT(static_cast<size_t>(position), run->second->values.size());
+    const auto& v = run->second->values[static_cast<size_t>(position)];
+    EXPECT_EQ(rows.Text(i, 2), v.feature);
+    EXPECT_TRUE(same(rows.Number(i, 3), v.nominal)) << v.feature;
+    EXPECT_TRUE(same(rows.Number(i, 4), v.plusTol)) << v.feature;
+    EXPECT_TRUE(same(rows.Number(i, 5), v.minusTol)) << v.feature;
+    EXPECT_TRUE(same(rows.Number(i, 6), v.measured)) << v.feature;
+    EXPECT_TRUE(same(rows.Number(i, 7), v.deviation)) << v.feature << " " << rows.Text(i, 7);
+    EXPECT_EQ(rows.Integer(i, 8), v.state) << v.feature;
+  }
+  const store::PgResult heads = c.Exec(
+      "SELECT run_uid::text, show_name, status, worst, extract(epoch FROM started), extract(epoch FROM ended) FROM run");
+  ASSERT_EQ(static_cast<size_t>(heads.Rows()), runs.size());
+  for (int i = 0; i < heads.Rows(); ++i) {
+    const store::PublishedRun& run = *byUid.at(heads.Text(i, 0));
+    EXPECT_EQ(heads.Text(i, 1), run.show);
+    EXPECT_EQ(heads.Text(i, 2), run.status);
+    EXPECT_EQ(heads.Integer(i, 3), run.worst);
+    EXPECT_NEAR(heads.Number(i, 4), store::ToEpochSeconds(run.started), 1e-6);
+    EXPECT_NEAR(heads.Number(i, 5), store::ToEpochSeconds(run.ended), 1e-6);
+  }
+
+  // A characteristic that vanished behind the writer's back: the store refuses the rows, nothing
+  // of the batch stays, and the next delivery goes through.
   c.Exec("DELETE FROM run_value; DELETE FROM run; DELETE FROM characteristic");
   EXPECT_THROW(writer.Deliver({MakeRun("BIG", 1500, 4)}), store::PgError);
   EXPECT_EQ(Count(c, "SELECT count(*) FROM run"), 0);
