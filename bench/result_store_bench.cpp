@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/history.h"
@@ -169,6 +170,9 @@ void BM_CopyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The pause before each logged run, standing in for the measuring of the next part.
+constexpr auto kBetweenRuns = std::chrono::milliseconds(2);
+
 double ThreadCpuSeconds() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -180,6 +184,12 @@ double ThreadCpuSeconds() {
 // that skips recently freed inodes, creating a file grows slower the more files were replaced
 // in the last minutes. Whichever variant ran later would pay for the other's runs, so the two
 // run in turns (repetitions interleaved at random) and the medians are compared.
+//
+// On the floor a part is measured between two logged runs, and the logging step never finds
+// the processor's caches as the last one left them. Logged back to back, the history's step
+// would run on caches its previous run had warmed, except where the outbox's step came in
+// between: then it is 0.05 to 0.1 ms slower, which is no cost a station ever pays. So the
+// logging thread waits a little before each run, outside the measurement.
 void LoggedRun(benchmark::State& state, bool storeOn) {
   Server& server = Remote();
   if (!server.up) return state.SkipWithError("no PostgreSQL server");
@@ -200,6 +210,9 @@ void LoggedRun(benchmark::State& state, bool storeOn) {
   benchmark::IterationCount done = 0;
   double appendCpu = 0, publishCpu = 0;  // the logging thread's own CPU seconds per step
   for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(kBetweenRuns);
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const double before = ThreadCpuSeconds();
     auto log = history.AppendRun(*show, "Part OK", 1);

@@ -513,9 +513,11 @@ void Outbox::Delivered(const RunBatch& batch) {
   Run(kBegin);
   Transaction t{db_};
   {
-    Statement r(db_, Kept("DELETE FROM run WHERE seq = ?1"));
+    // By place and identifier: another process may have delivered a run of the batch already,
+    // and a run logged since may have been given its place.
+    Statement r(db_, Kept("DELETE FROM run WHERE seq = ?1 AND run_uid = ?2"));
     for (const auto& run : batch.runs) {
-      r.Bind(1, run.seq).Step();
+      r.Bind(1, run.seq).Bind(2, run.head.runUid).Step();
       r.Reset();
     }
   }

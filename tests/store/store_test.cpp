@@ -473,6 +473,61 @@ TEST(Outbox, ARunKnownInMemoryIsTakenFromThereOnlyWhileItWaits) {
   EXPECT_TRUE(known.empty());
 }
 
+// A delivery removes the runs of its batch and nothing else: not a run logged after the batch
+// was taken, nor one that took the place of a run another process delivered meanwhile.
+TEST(Outbox, ADeliveryRemovesOnlyTheRunsItDelivered) {
+  struct Case {
+    const char* name;
+    // Between taking the batch (runs A, B, C) and its delivery: what another process and the
+    // logger do, with the names of the runs that must still wait afterwards.
+    std::function<void(store::Outbox& logger, store::Outbox& other, std::map<std::string, std::string>& uids)> meanwhile;
+    std::vector<std::string> waiting;
+  };
+  const auto add = [](store::Outbox& logger, std::map<std::string, std::string>& uids, const std::string& name) {
+    const auto run = MakeRun("P", 3, static_cast<int>(uids.size()));
+    uids[name] = run.runUid;
+    logger.Add(run);
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](auto&, auto&, auto&) {}, {}},
+      {"a run logged", [&](auto& logger, auto&, auto& uids) { add(logger, uids, "D"); }, {"D"}},
+      {"B and C delivered elsewhere, two runs logged into their places",
+       [&](auto& logger, auto& other, auto& uids) {
+         other.Delivered(std::vector<std::string>{uids["B"], uids["C"]});
+         add(logger, uids, "D");
+         add(logger, uids, "E");
+       },
+       {"D", "E"}},
+      {"C delivered elsewhere, one run logged into its place",
+       [&](auto& logger, auto& other, auto& uids) {
+         other.Delivered(std::vector<std::string>{uids["C"]});
+         add(logger, uids, "D");
+       },
+       {"D"}},
+  };
+  for (const auto& c : cases) {
+    zephra::testing::TempDir dir;
+    const std::string path = dir.File("outbox.db");
+    store::Outbox logger(path, store::Outbox::Role::Logger);
+    store::Outbox sender(path);
+    store::Outbox other(path);
+    std::map<std::string, std::string> uids;
+    for (const char* name : {"A", "B", "C"}) add(logger, uids, name);
+    store::RunBatch batch;
+    sender.Oldest(10, batch);
+    ASSERT_EQ(batch.runs.size(), 3u) << c.name;
+    c.meanwhile(logger, other, uids);
+    sender.Delivered(batch);
+    std::vector<std::string> left;
+    for (const auto& run : sender.Oldest(10)) {
+      for (const auto& [name, uid] : uids) {
+        if (uid == run.runUid) left.push_back(name);
+      }
+    }
+    EXPECT_EQ(left, c.waiting) << c.name;
+  }
+}
+
 // Delivered runs are not copied back from the write-ahead log into the file: once nothing waits,
 // the file is rewritten to a few pages, and a logging handle goes on writing after it.
 TEST(Outbox, DeliveredRunsLeaveTheFileSmallOnceNothingWaits) {
