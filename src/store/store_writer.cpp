@@ -60,11 +60,21 @@ char* PutField(char* at, T v) {
 
 char* PutField(char* at, double v) { return PutField(at, std::bit_cast<int64_t>(v)); }
 
-// The types of the parameters, by their OIDs.
+// The types of the parameters' elements, by their OIDs, and the types of arrays of them.
 constexpr unsigned kInt2Type = 21, kInt4Type = 23, kInt8Type = 20, kFloat8Type = 701, kTextType = 25,
                    kTimestampType = 1184;
-constexpr unsigned kInt2ArrayType = 1005, kInt4ArrayType = 1007, kInt8ArrayType = 1016, kFloat8ArrayType = 1022,
-                   kTextArrayType = 1009, kTimestampArrayType = 1185;
+
+constexpr unsigned ArrayTypeOf(unsigned element) {
+  switch (element) {
+    case kInt2Type: return 1005;
+    case kInt4Type: return 1007;
+    case kInt8Type: return 1016;
+    case kFloat8Type: return 1022;
+    case kTextType: return 1009;
+    case kTimestampType: return 1185;
+    default: return 0;
+  }
+}
 
 // Position p of run r in a statement's arrays is element r * $2 + p of the runs' ones and
 // element p of the layout's (the arrays count from 1).
@@ -105,14 +115,15 @@ class BinaryArray {
     ++count_;
     nulls_ = true;
   }
-  std::string_view Finish() {
+  // The array as a statement's parameter.
+  PgBinaryParam Finish() {
     char* h = bytes_.data();
     h = PutBig<int32_t>(h, 1);
     h = PutBig<int32_t>(h, nulls_ ? 1 : 0);
     h = PutBig<uint32_t>(h, type_);
     h = PutBig<int32_t>(h, count_);
     PutBig<int32_t>(h, 1);
-    return {bytes_.data(), static_cast<size_t>(at_ - bytes_.data())};
+    return {ArrayTypeOf(type_), {bytes_.data(), static_cast<size_t>(at_ - bytes_.data())}};
   }
 
  private:
@@ -251,14 +262,8 @@ int StoreWriter::Deliver(const RunBatch& batch) {
         " SELECT u::uuid, s, p, n, a, b, w, t FROM unnest($1::text[], $2::integer[], $3::integer[], $4::text[],"
         " $5::timestamptz[], $6::timestamptz[], $7::integer[], $8::text[]) AS x (u, s, p, n, a, b, w, t)"
         " ON CONFLICT (run_uid) DO NOTHING RETURNING run_uid::text, id",
-        {{kTextArrayType, a.uids.Finish()},
-         {kInt4ArrayType, a.stations.Finish()},
-         {kInt4ArrayType, a.parts.Finish()},
-         {kTextArrayType, a.shows.Finish()},
-         {kTimestampArrayType, a.started.Finish()},
-         {kTimestampArrayType, a.ended.Finish()},
-         {kInt4ArrayType, a.worst.Finish()},
-         {kTextArrayType, a.status.Finish()}});
+        {a.uids.Finish(), a.stations.Finish(), a.parts.Finish(), a.shows.Finish(), a.started.Finish(),
+         a.ended.Finish(), a.worst.Finish(), a.status.Finish()});
     std::map<std::string, int64_t> newIds;
     for (int i = 0; i < inserted.Rows(); ++i) newIds.emplace(inserted.Text(i, 0), inserted.Integer(i, 1));
     // Every question to the store is asked before the copy starts: the new runs with their ids
@@ -336,15 +341,9 @@ int StoreWriter::Deliver(const RunBatch& batch) {
       }
       char count[4];
       PutBig(count, static_cast<int32_t>(n));
-      c_.ExecBinary(kInsertValues, {{kInt8ArrayType, a.runIds.Finish()},
-                                    {kInt4Type, std::string_view(count, sizeof count)},
-                                    {kInt4ArrayType, a.ids.Finish()},
-                                    {kFloat8ArrayType, a.nominal.Finish()},
-                                    {kFloat8ArrayType, a.plusTol.Finish()},
-                                    {kFloat8ArrayType, a.minusTol.Finish()},
-                                    {kFloat8ArrayType, a.measured.Finish()},
-                                    {kFloat8ArrayType, a.deviation.Finish()},
-                                    {kInt2ArrayType, a.state.Finish()}});
+      c_.ExecBinary(kInsertValues, {a.runIds.Finish(), {kInt4Type, std::string_view(count, sizeof count)},
+                                    a.ids.Finish(), a.nominal.Finish(), a.plusTol.Finish(), a.minusTol.Finish(),
+                                    a.measured.Finish(), a.deviation.Finish(), a.state.Finish()});
       from = to;
     }
     t.Commit();
