@@ -138,14 +138,6 @@ std::vector<PublishedValue> DecodeLayout(std::string_view blob) {
   return values;
 }
 
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<PublishedValue>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
-           return SameBits(x.nominal, y.nominal) && SameBits(x.plusTol, y.plusTol) && SameBits(x.minusTol, y.minusTol) &&
-                  x.feature == y.feature && x.axis == y.axis;
-         });
-}
 
 }  // namespace
 
@@ -410,7 +402,7 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
   std::map<int64_t, size_t> layouts;  // a layout's id: where it is in the batch, read once
   std::map<const void*, size_t> knownLayouts;  // the same for layouts of runs known in memory
   for (;;) {
-    std::vector<std::pair<int64_t, std::string>> damaged;  // seq, why
+    std::vector<DamagedRun> damaged;
     // The oldest runs by their place and identifier, which are in the row itself: a run known
     // in memory is taken from there, every other one read in full.
     std::vector<std::pair<int64_t, std::string>> oldest;
@@ -451,7 +443,7 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
           batch.PartsOf(run).assign(blob);
         }
       } catch (const std::runtime_error& e) {
-        damaged.emplace_back(seq, e.what());
+        damaged.push_back({seq, uid, e.what()});
         continue;
       }
       PublishedRun& head = run.head;
@@ -474,19 +466,20 @@ void Outbox::Oldest(int limit, RunBatch& batch, std::map<int64_t, WrittenRun>* k
   }
 }
 
-void Outbox::Hold(const std::vector<std::pair<int64_t, std::string>>& runs) {
+void Outbox::Hold(const std::vector<DamagedRun>& runs) {
   Exec("BEGIN IMMEDIATE");
   Transaction t{db_};
   {
+    // By place and identifier, as a delivery removes runs: the place may be another run's now.
     Statement keep(db_,
                    "INSERT INTO held SELECT run_uid, machine, host, part, show, started, ended, worst, status,"
-                   " value_count, run_values, ?2, ?3, (SELECT bytes FROM layout WHERE id = layout_id)"
-                   " FROM run WHERE seq = ?1");
-    Statement drop(db_, "DELETE FROM run WHERE seq = ?1");
-    for (const auto& [seq, why] : runs) {
-      keep.Bind(1, seq).Bind(2, why).Bind(3, common::Now()).Step();
+                   " value_count, run_values, ?3, ?4, (SELECT bytes FROM layout WHERE id = layout_id)"
+                   " FROM run WHERE seq = ?1 AND run_uid = ?2");
+    Statement drop(db_, "DELETE FROM run WHERE seq = ?1 AND run_uid = ?2");
+    for (const auto& run : runs) {
+      keep.Bind(1, run.seq).Bind(2, run.uid).Bind(3, run.why).Bind(4, common::Now()).Step();
       keep.Reset();
-      drop.Bind(1, seq).Step();
+      drop.Bind(1, run.seq).Bind(2, run.uid).Step();
       drop.Reset();
     }
   }

@@ -77,7 +77,13 @@ class Outbox {
   // text's address (each is a literal).
   sqlite3_stmt* Kept(const char* sql);
   void Run(const char* sql);
-  void Hold(const std::vector<std::pair<int64_t, std::string>>& runs);
+  struct DamagedRun {
+    int64_t seq;
+    std::string uid;
+    std::string why;
+  };
+  // Moves runs that cannot be read back to the held runs.
+  void Hold(const std::vector<DamagedRun>& runs);
   // Notes a delivery of RUNS in the open transaction; true when no run waits any more.
   bool NoteDelivery(int64_t runs);
   // Commits a delivery, then copies the write-ahead log back into the file once it has grown

@@ -89,7 +89,7 @@ PgResult PgConnection::ExecBinary(const std::string& sql, const std::vector<PgBi
   const std::vector<int> formats(params.size(), 1);
   for (const auto& p : params) {
     types.push_back(p.type);
-    values.push_back(p.bytes.data());
+    values.push_back(p.bytes.data() ? p.bytes.data() : "");  // no pointer would mean NULL
     lengths.push_back(static_cast<int>(p.bytes.size()));
   }
   return ResultOf(conn_, PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),

@@ -55,11 +55,21 @@ PublishedRun HeadOf(const PublishedRun& run) {
   return head;
 }
 
+bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<PublishedValue>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return SameBits(x.nominal, y.nominal) && SameBits(x.plusTol, y.plusTol) && SameBits(x.minusTol, y.minusTol) &&
+                  x.feature == y.feature && x.axis == y.axis;
+         });
+}
+
 void RunBatch::Add(const PublishedRun& run) {
   Run r;
   r.head = HeadOf(run);
-  r.layout = layouts.size();
-  layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(run.values));
+  // Runs of one show in a row share their layout, as they do coming from the outbox.
+  if (layouts.empty() || !SameLayout(*layouts.back(), run.values)) {
+    layouts.push_back(std::make_shared<const std::vector<PublishedValue>>(run.values));
+  }
+  r.layout = layouts.size() - 1;
   PartsOf(r) = EncodeMeasured(run.values);
   runs.push_back(std::move(r));
 }

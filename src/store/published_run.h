@@ -2,6 +2,7 @@
 // One finished run as the result store receives it: where and when it was measured, how it
 // ended, and every value the run reported.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,12 @@ struct PublishedValue {
   double deviation = 0;
   int32_t state = 0;
 };
+
+// Whether two doubles are the same bit for bit (a NaN is itself, 0 is not -0).
+inline bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+// Whether two runs' values have the same layout: the same names, axes, nominals and tolerances,
+// bit for bit, in the same order.
+bool SameLayout(const std::vector<PublishedValue>& a, const std::vector<PublishedValue>& b);
 
 struct PublishedRun {
   // Made at the station when the run is logged; the store keeps one run per identifier, so a
@@ -69,7 +76,7 @@ struct RunBatch {
   void Clear();
   // The place for the measured parts of the run about to be added (RUN.parts is set to it).
   std::string& PartsOf(Run& run);
-  // Adds a run with its own layout.
+  // Adds a run; it shares the last run's layout when that is the same.
   void Add(const PublishedRun& run);
   // The run with its values.
   PublishedRun Expand(size_t run) const;

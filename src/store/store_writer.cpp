@@ -5,10 +5,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <set>
 
@@ -93,6 +93,7 @@ class BinaryArray {
  public:
   // Begins an array of at most COUNT elements of TYPE, of at most DATA bytes together.
   void Begin(unsigned type, size_t count, size_t data) {
+    if (ArrayTypeOf(type) == 0) throw std::logic_error("no array type for element type " + std::to_string(type));
     bytes_.resize(kHead + count * 4 + data);
     at_ = bytes_.data() + kHead;
     type_ = type;
@@ -154,7 +155,10 @@ std::string CanonicalUid(std::string uid) {
 // A time as the store keeps it: microseconds since 2000-01-01 00:00 UTC.
 int64_t StoreTime(double localDate) {
   constexpr double kStoreEpoch = 946684800;  // in seconds since 1970
-  return std::llround((ToEpochSeconds(localDate) - kStoreEpoch) * 1e6);
+  const double micro = (ToEpochSeconds(localDate) - kStoreEpoch) * 1e6;
+  // The store's own times reach some 290,000 years either way.
+  if (!(std::fabs(micro) < 9e18)) throw PgError("a run's time is not a valid date");
+  return std::llround(micro);
 }
 
 }  // namespace
@@ -266,7 +270,7 @@ int StoreWriter::Deliver(const RunBatch& batch) {
          a.ended.Finish(), a.worst.Finish(), a.status.Finish()});
     std::map<std::string, int64_t> newIds;
     for (int i = 0; i < inserted.Rows(); ++i) newIds.emplace(inserted.Text(i, 0), inserted.Integer(i, 1));
-    // Every question to the store is asked before the copy starts: the new runs with their ids
+    // Every question to the store is asked before the values go: the new runs with their ids
     // and their values' characteristics (runs of one layout share one list).
     struct NewRun {
       const RunBatch::Run* run;

@@ -42,8 +42,8 @@ class StoreWriter {
     std::vector<int> ids;
   };
   std::map<int, Layout> layouts_;
-  // The runs whose values one statement takes; their arrays stay small enough for the
-  // processor's cache.
+  // The runs whose values one statement takes: for shows of a few hundred values their arrays
+  // stay within a few hundred kilobytes.
   static constexpr size_t kRunsPerStatement = 25;
   struct ValueArrays;
   std::unique_ptr<ValueArrays> arrays_;  // the statements' arrays, kept with their memory

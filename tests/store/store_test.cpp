@@ -175,6 +175,9 @@ TEST_F(StoreTest, ABatchOfManyRunsArrivesWholeWithEveryColumnExactOrNotAtAll) {
   odd[12].measured = -0.0;
   odd[12].nominal = 0.0;
   odd[12].deviation = -0.0;
+  odd[15].measured = 0.0;  // the difference is 0, the deviation -0: not the same bits
+  odd[15].nominal = 0.0;
+  odd[15].deviation = -0.0;
   runs[1].show = "TAB\tQUOTE\"{CURLY,COMMA}\\ \u00b5m.zep";
   runs[1].status = "NULL";
   runs[1].worst = 5;
