@@ -214,10 +214,10 @@ int Outbox::OnWalCommit(void* outbox, sqlite3* db, const char* name, int frames)
 
 void Outbox::CommitDelivery(bool empty) {
   {
-    struct Hold {
+    struct CheckpointHeld {
       bool& held;
-      explicit Hold(bool& h) : held(h) { held = true; }
-      ~Hold() { held = false; }
+      explicit CheckpointHeld(bool& h) : held(h) { held = true; }
+      ~CheckpointHeld() { held = false; }
     } hold{holdCheckpoint_};
     Run(kCommit);
   }

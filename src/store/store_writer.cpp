@@ -335,7 +335,7 @@ int StoreWriter::Deliver(const RunBatch& batch) {
           const MeasuredPart m = measured.Next(v.nominal);
           a.measured.Add(m.measured);
           const double difference = m.measured - v.nominal;
-          if (std::isfinite(difference) && std::bit_cast<uint64_t>(difference) == std::bit_cast<uint64_t>(m.deviation)) {
+          if (std::isfinite(difference) && SameBits(difference, m.deviation)) {
             a.deviation.AddNull();
           } else {
             a.deviation.Add(m.deviation);
